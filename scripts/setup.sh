@@ -1,0 +1,34 @@
+# Shared by the README's commands: installs what the build needs when it is missing, and
+# configures and builds the tree. Source it; it defines marldex_setup.
+
+marldex_top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+marldex_build=${MARLDEX_BUILD_DIR:-$marldex_top/build}
+
+# Debian packages the build, the tests and the demo need.
+marldex_packages=(cmake make util-linux wine wine64 fonts-wine g++-mingw-w64-x86-64-posix
+                  binutils-mingw-w64-x86-64 googletest xvfb xauth)
+
+marldex_install_packages() {
+    local missing=() package
+    for package in "${marldex_packages[@]}"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+    done
+    # The SQLite sources come from the npm registry; any npm will do.
+    command -v npm >/dev/null 2>&1 || missing+=(npm)
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "missing Debian packages: ${missing[*]}; install them as root with apt-get" >&2
+        return 1
+    fi
+    echo "installing: ${missing[*]}"
+    apt-get update -q
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+marldex_setup() {
+    marldex_install_packages || return 1
+    if [ ! -f "$marldex_build/CMakeCache.txt" ]; then
+        cmake -S "$marldex_top" -B "$marldex_build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo || return 1
+    fi
+    cmake --build "$marldex_build" -j "$(nproc)" || return 1
+}
