@@ -1,0 +1,162 @@
+// The store's C surface: each export runs its work and turns any failure into a status.
+#include <new>
+
+#include "dirstore.h"
+#include "messages.h"
+#include "phone_book.h"
+
+using dirstore::Field;
+using dirstore::Order;
+using dirstore::PhoneBook;
+
+namespace {
+
+template <typename Work>
+WORD Run(const char* path, Work&& work) noexcept
+{
+    WORD status;
+    try {
+        work();
+        return DIRSTORE_OK;
+    } catch (const dirstore::StoreError& error) {
+        status = error.status;
+    } catch (const std::bad_alloc&) {
+        status = DIRSTORE_OUT_OF_MEMORY;
+    } catch (...) {
+        status = DIRSTORE_UNEXPECTED;
+    }
+    dirstore::RememberFailure(path, status);
+    return status;
+}
+
+Order RequireOrder(const char* tag)
+{
+    Order order;
+    if (!dirstore::OrderByTag(tag, &order))
+        dirstore::Fail(DIRSTORE_UNKNOWN_TAG);
+    return order;
+}
+
+}  // namespace
+
+extern "C" {
+
+BOOL WINAPI ISOURPHONEBOOK(const char* path)
+{
+    bool ours = false;
+    Run(path, [&] { ours = PhoneBook::Open(path).IsWritable(); });
+    return ours;
+}
+
+BOOL WINAPI ISTAGAVAILABLE(const char* path, const char* tag)
+{
+    bool available = false;
+    Run(path, [&] {
+        Order order;
+        if (tag && dirstore::OrderByTag(tag, &order))
+            available = PhoneBook::Open(path).HasTag(order);
+    });
+    return available;
+}
+
+WORD WINAPI ADDTAGS(const char* path)
+{
+    return Run(path, [&] { PhoneBook::Open(path).AddTags(); });
+}
+
+const char* WINAPI GETPHONEBOOKTAG(WORD index)
+{
+    return dirstore::TagName(index);
+}
+
+const char* WINAPI GETPHONEBOOKFIELD(WORD index)
+{
+    return dirstore::FieldName(index);
+}
+
+WORD WINAPI TELVANEENUMENTRIES(const char* path, PhoneBookEnumProc callback, const char* field1,
+                               const char* field2, const char* tag)
+{
+    return Run(path, [&] {
+        Field first, second;
+        if (!callback || !field1)
+            dirstore::Fail(DIRSTORE_BAD_ARGUMENT);
+        if (!dirstore::FieldByName(field1, &first) || !dirstore::FieldByName(field2, &second))
+            dirstore::Fail(DIRSTORE_UNKNOWN_FIELD);
+        Order order = RequireOrder(tag);
+        PhoneBook::Open(path).Enumerate(order, first, second, callback);
+    });
+}
+
+WORD WINAPI GETPHONEBOOKENTRY(const char* path, DWORD position, PhoneBookRecord* record, const char* tag)
+{
+    return Run(path, [&] {
+        if (!record)
+            dirstore::Fail(DIRSTORE_BAD_ARGUMENT);
+        Order order = RequireOrder(tag);
+        PhoneBook::Open(path).Read(order, position, record);
+    });
+}
+
+WORD WINAPI FINDPHONEBOOKENTRYNAME(const char* path, const char* recordId, DWORD* position)
+{
+    return Run(path, [&] {
+        if (!recordId || !position)
+            dirstore::Fail(DIRSTORE_BAD_ARGUMENT);
+        *position = PhoneBook::Open(path).Find(recordId);
+    });
+}
+
+WORD WINAPI GETNUMPHONEBOOKENTRIES(const char* path, DWORD* count)
+{
+    return Run(path, [&] {
+        if (!count)
+            dirstore::Fail(DIRSTORE_BAD_ARGUMENT);
+        *count = 0;
+        *count = PhoneBook::Open(path).Count();
+    });
+}
+
+WORD WINAPI ADDPHONEBOOKENTRY(const char* path, const PhoneBookRecord* record)
+{
+    return Run(path, [&] {
+        if (!record)
+            dirstore::Fail(DIRSTORE_BAD_ARGUMENT);
+        PhoneBook::Open(path).Append(*record);
+    });
+}
+
+WORD WINAPI SETPHONEBOOKENTRY(const char* path, DWORD position, const PhoneBookRecord* record, short, const void*)
+{
+    return Run(path, [&] {
+        if (!record)
+            dirstore::Fail(DIRSTORE_BAD_ARGUMENT);
+        PhoneBook::Open(path).Overwrite(position, *record);
+    });
+}
+
+WORD WINAPI SAVEPHONEBOOKENTRY(const char* path, const char* recordId, const PhoneBookRecord* record, WORD)
+{
+    return Run(path, [&] {
+        if (!recordId || !record)
+            dirstore::Fail(DIRSTORE_BAD_ARGUMENT);
+        PhoneBook::Open(path).Save(recordId, *record);
+    });
+}
+
+WORD WINAPI DELETEPHONEBOOKENTRY(const char* path, DWORD position, const void*)
+{
+    return Run(path, [&] { PhoneBook::Open(path).MarkDeleted(position); });
+}
+
+WORD WINAPI PACKPHONEBOOK(const char* path)
+{
+    return Run(path, [&] { PhoneBook::Open(path).Pack(); });
+}
+
+int WINAPI SHOWPHONEBOOKERRORMESSAGE(HWND window, WORD status)
+{
+    return dirstore::ShowStatusMessage(window, status);
+}
+
+}  // extern "C"

@@ -1,0 +1,66 @@
+// The user's message for a status, from this module's string table.
+#include "messages.h"
+
+#include "dirstore.h"
+#include "resources/string_ids.h"
+
+namespace dirstore {
+namespace {
+
+WORD lastFailureStatus = 0;
+std::string lastFailurePath;
+
+// The module holding this code: dirstore.dll, or a test program linking it statically.
+HINSTANCE ThisModule()
+{
+    HMODULE module = nullptr;
+    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCSTR>(&ThisModule), &module);
+    return module;
+}
+
+std::string LoadText(UINT id)
+{
+    char buffer[1024];
+    int length = LoadStringA(ThisModule(), id, buffer, sizeof buffer);
+    return std::string(buffer, length > 0 ? length : 0);
+}
+
+}  // namespace
+
+void RememberFailure(const char* path, WORD status) noexcept
+{
+    try {
+        lastFailureStatus = status;
+        lastFailurePath = path ? path : "";
+    } catch (...) {
+        lastFailurePath.clear();
+    }
+}
+
+std::string StatusMessage(WORD status)
+{
+    if (status == DIRSTORE_OK)
+        return "";
+    std::string text = LoadText(status);
+    if (text.empty())
+        text = LoadText(DIRSTORE_UNEXPECTED) + " (" + std::to_string(status) + ")";
+    if (status == lastFailureStatus && !lastFailurePath.empty())
+        text += "\n\n" + LoadText(IDS_MESSAGE_FILE) + lastFailurePath;
+    return text;
+}
+
+int ShowStatusMessage(HWND window, WORD status) noexcept
+{
+    if (status == DIRSTORE_OK)
+        return 0;
+    try {
+        std::string text = StatusMessage(status);
+        std::string caption = LoadText(IDS_MESSAGE_CAPTION);
+        return MessageBoxA(window, text.c_str(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
+    } catch (...) {
+        return MessageBoxA(window, "Phone Book error", nullptr, MB_OK | MB_ICONEXCLAMATION);
+    }
+}
+
+}  // namespace dirstore

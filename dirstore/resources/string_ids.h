@@ -1,0 +1,6 @@
+// Numbers of dirstore.dll's own strings; the status texts use the status numbers of
+// dirstore.h.
+#pragma once
+
+#define IDS_MESSAGE_CAPTION 100
+#define IDS_MESSAGE_FILE 101 /* followed by the phone book's path */

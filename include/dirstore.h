@@ -1,0 +1,99 @@
+/* DIRSTORE: the phone book store. A phone book is an SQLite database file; positions and
+   counts are 32-bit and counted from 1; every call returns a status, 0 on success.
+
+   A status is also the number of its text in the string tables of dirstore.dll and of
+   marldex.dll, so SHOWPHONEBOOKERRORMESSAGE and the library show the same words. */
+#ifndef DIRSTORE_H
+#define DIRSTORE_H
+
+#define DIRSTORE_OK 0
+/* 1012 "Error opening Phone Book file": the file or its folder cannot be opened (no such
+   folder, a folder instead of a file, no access). */
+#define DIRSTORE_CANNOT_OPEN 1012
+/* 1013: the file does not exist and cannot be created in its folder. */
+#define DIRSTORE_CANNOT_CREATE 1013
+/* 1014: the file is read-only; it can be read but not changed. */
+#define DIRSTORE_READ_ONLY 1014
+/* 1015: the file was written by a newer version; it can be read but not changed. */
+#define DIRSTORE_NEWER_VERSION 1015
+/* 1016: the file is a phone book but damaged; it is not changed. */
+#define DIRSTORE_DAMAGED 1016
+/* 1017: another program holds the phone book locked beyond the wait (about 2 seconds). */
+#define DIRSTORE_BUSY 1017
+/* 1018: the disk is full; the change was not made. */
+#define DIRSTORE_DISK_FULL 1018
+/* 1019: reading or writing the file failed (disk or network error). */
+#define DIRSTORE_IO_ERROR 1019
+/* 1020: no entry at that position or with that record ID. */
+#define DIRSTORE_NOT_FOUND 1020
+/* 1021: the tag name is not one of GETPHONEBOOKTAG's. */
+#define DIRSTORE_UNKNOWN_TAG 1021
+/* 1022..1024 are marldex's own texts. */
+/* 1025: the field name is not one of GETPHONEBOOKFIELD's. */
+#define DIRSTORE_UNKNOWN_FIELD 1025
+/* 1026: a null path, record or callback. */
+#define DIRSTORE_BAD_ARGUMENT 1026
+/* 1027: the callback asked to stop; not every entry was listed. */
+#define DIRSTORE_LISTING_STOPPED 1027
+/* 1028: not enough memory. */
+#define DIRSTORE_OUT_OF_MEMORY 1028
+/* 1029: any other failure of the store. */
+#define DIRSTORE_UNEXPECTED 1029
+/* 1040 "Error:  Invalid Phone Book": the file is not a phone book; it is not changed. */
+#define DIRSTORE_NOT_PHONE_BOOK 1040
+
+#ifndef RC_INVOKED
+
+#include <windows.h>
+
+#include "phonebook.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Called once per entry in the tag's order; flag is 1 for an entry marked deleted. The
+   texts are writable copies. A nonzero result stops the listing. */
+typedef WORD(WINAPI* PhoneBookEnumProc)(char* first, char* second, WORD flag);
+
+/* Nonzero for a native phone book of this version that may be written. A path that does
+   not exist becomes a new, empty phone book on first use by any call. */
+BOOL WINAPI ISOURPHONEBOOK(const char* path);
+BOOL WINAPI ISTAGAVAILABLE(const char* path, const char* tag);
+/* Creates the tags (indexes) that are missing. */
+WORD WINAPI ADDTAGS(const char* path);
+/* 0 record ID, 1 name (last, then first), 2 company; "" for any other index. */
+const char* WINAPI GETPHONEBOOKTAG(WORD index);
+/* 0 record ID, 1 last name, 2 first name, 3 company; "" for any other index. */
+const char* WINAPI GETPHONEBOOKFIELD(WORD index);
+/* Lists every entry, marked ones included, in the tag's order (null: physical order). A
+   phone book that ISOURPHONEBOOK rejects is listed in physical order whatever the tag. */
+WORD WINAPI TELVANEENUMENTRIES(const char* path, PhoneBookEnumProc callback, const char* field1,
+                               const char* field2, const char* tag);
+/* The entry at a position of the tag's order, or at a physical position when tag is null. */
+WORD WINAPI GETPHONEBOOKENTRY(const char* path, DWORD position, PhoneBookRecord* record, const char* tag);
+/* The physical position of the first unmarked entry whose record ID is exactly recordId. */
+WORD WINAPI FINDPHONEBOOKENTRYNAME(const char* path, const char* recordId, DWORD* position);
+/* Every entry, marked ones included. */
+WORD WINAPI GETNUMPHONEBOOKENTRIES(const char* path, DWORD* count);
+WORD WINAPI ADDPHONEBOOKENTRY(const char* path, const PhoneBookRecord* record);
+/* Overwrites the entry at a physical position and clears its deletion mark. */
+WORD WINAPI SETPHONEBOOKENTRY(const char* path, DWORD position, const PhoneBookRecord* record,
+                              short reserved, const void* reserved2);
+/* Overwrites the entry FINDPHONEBOOKENTRYNAME finds under recordId, or appends. */
+WORD WINAPI SAVEPHONEBOOKENTRY(const char* path, const char* recordId, const PhoneBookRecord* record,
+                               WORD reserved);
+/* Marks the entry deleted; it keeps its position until PACKPHONEBOOK. */
+WORD WINAPI DELETEPHONEBOOKENTRY(const char* path, DWORD position, const void* reserved);
+/* Removes the marked entries; the others are renumbered in their order. */
+WORD WINAPI PACKPHONEBOOK(const char* path);
+/* Shows the status's text in a message box owned by window; 0 shows nothing. */
+int WINAPI SHOWPHONEBOOKERRORMESSAGE(HWND window, WORD status);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* RC_INVOKED */
+
+#endif

@@ -1,0 +1,152 @@
+// Another process holding the phone book locked: a bounded wait, a "busy" status, then
+// success once it lets go, with nothing lost on either side.
+//
+// The other process is this test program started again with --hold-phone-book-lock; it
+// does its work before main and never reaches the tests.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "store_fixtures.h"
+
+namespace {
+
+const char kHoldLock[] = "--hold-phone-book-lock";
+
+// Takes the lock ("IMMEDIATE": writers wait; "EXCLUSIVE": readers too), adds the entry id
+// in that transaction, tells the test, and commits when the test says so.
+int HoldLock(const char* kind, const char* path, const char* readyName, const char* releaseName, const char* id)
+{
+    HANDLE ready = OpenEventA(EVENT_MODIFY_STATE, FALSE, readyName);
+    HANDLE release = OpenEventA(SYNCHRONIZE, FALSE, releaseName);
+    sqlite3* db = nullptr;
+    if (!ready || !release || sqlite3_open_v2(path, &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return 10;
+    std::string begin = std::string("BEGIN ") + kind;
+    if (sqlite3_exec(db, begin.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        return 11;
+    PhoneBookRecord held = Entry(id);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO entries(record_id, last_name, first_name, company, record) VALUES(?1, '', '', '', ?2)",
+                       -1, &insert, nullptr);
+    sqlite3_bind_text(insert, 1, held.recordId, -1, SQLITE_STATIC);
+    sqlite3_bind_blob(insert, 2, &held, sizeof held, SQLITE_STATIC);
+    int inserted = sqlite3_step(insert);
+    sqlite3_finalize(insert);
+    if (inserted != SQLITE_DONE)
+        return 12;
+    SetEvent(ready);
+    if (WaitForSingleObject(release, 60000) != WAIT_OBJECT_0)
+        return 13;
+    int committed = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return committed == SQLITE_OK ? 0 : 14;
+}
+
+const bool kIsLockHolder = [] {
+    if (__argc == 7 && strcmp(__argv[1], kHoldLock) == 0)
+        ExitProcess(HoldLock(__argv[2], __argv[3], __argv[4], __argv[5], __argv[6]));
+    return false;
+}();
+
+class LockHolder {
+public:
+    LockHolder(const char* kind, const std::string& path, const std::string& id)
+    {
+        std::string tag = std::to_string(GetCurrentProcessId()) + "-" + kind;
+        std::string readyName = "dirstore-test-ready-" + tag, releaseName = "dirstore-test-release-" + tag;
+        ready_ = CreateEventA(nullptr, TRUE, FALSE, readyName.c_str());
+        release_ = CreateEventA(nullptr, TRUE, FALSE, releaseName.c_str());
+        char self[MAX_PATH];
+        GetModuleFileNameA(nullptr, self, MAX_PATH);
+        std::string command = std::string("\"") + self + "\" " + kHoldLock + " " + kind + " \"" + path + "\" " +
+                              readyName + " " + releaseName + " " + id;
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
+        if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process_)) {
+            ADD_FAILURE() << "cannot start " << command;
+            return;
+        }
+        HANDLE waits[] = {ready_, process_.hProcess};
+        if (WaitForMultipleObjects(2, waits, FALSE, 30000) != WAIT_OBJECT_0)
+            ADD_FAILURE() << "the lock holder did not take the lock (exit code " << ExitCode() << ")";
+    }
+
+    // Commits the holder's entry; its exit code, 0 on success.
+    DWORD Release()
+    {
+        SetEvent(release_);
+        WaitForSingleObject(process_.hProcess, 30000);
+        return ExitCode();
+    }
+
+    ~LockHolder()
+    {
+        SetEvent(release_);
+        if (process_.hProcess) {
+            WaitForSingleObject(process_.hProcess, 30000);
+            CloseHandle(process_.hProcess);
+            CloseHandle(process_.hThread);
+        }
+        CloseHandle(ready_);
+        CloseHandle(release_);
+    }
+
+private:
+    DWORD ExitCode() const
+    {
+        DWORD code = 99;
+        if (process_.hProcess)
+            GetExitCodeProcess(process_.hProcess, &code);
+        return code;
+    }
+
+    HANDLE ready_ = nullptr;
+    HANDLE release_ = nullptr;
+    PROCESS_INFORMATION process_ = {};
+};
+
+}  // namespace
+
+TEST(DirstoreBusy, waitsABoundedTimeForAnotherProgramsLockThenSaysBusy)
+{
+    std::string path = BookPath();
+    AddAll(path, {Entry("Ours1")});
+    // Lists cached before the other program's change must not be believed after it.
+    ASSERT_EQ(IdsByPosition(path, GETPHONEBOOKTAG(0)), (std::vector<std::string>{"Ours1"}));
+
+    struct Case {
+        const char* kind;
+        bool readsWait;
+    } cases[] = {{"IMMEDIATE", false}, {"EXCLUSIVE", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        std::string number = c.readsWait ? "3" : "2";
+        std::string ours = "Ours" + number;
+        DWORD countBefore = 0;
+        ASSERT_EQ(GETNUMPHONEBOOKENTRIES(path.c_str(), &countBefore), DIRSTORE_OK);
+        LockHolder holder(c.kind, path, "Held" + number);
+
+        PhoneBookRecord entry = Entry(ours.c_str());
+        DWORD started = GetTickCount();
+        EXPECT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &entry), DIRSTORE_BUSY);
+        DWORD waited = GetTickCount() - started;
+        // It waited for the lock, and not without end.
+        EXPECT_GE(waited, 1000u);
+        EXPECT_LE(waited, 10000u);
+        DWORD count = 0;
+        EXPECT_EQ(GETNUMPHONEBOOKENTRIES(path.c_str(), &count), c.readsWait ? DIRSTORE_BUSY : DIRSTORE_OK);
+
+        ASSERT_EQ(holder.Release(), 0u);
+        EXPECT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &entry), DIRSTORE_OK);
+        EXPECT_EQ(GETNUMPHONEBOOKENTRIES(path.c_str(), &count), DIRSTORE_OK);
+        EXPECT_EQ(count, countBefore + 2);
+    }
+    EXPECT_EQ(IdsByPosition(path, GETPHONEBOOKTAG(0)),
+              (std::vector<std::string>{"Held2", "Held3", "Ours1", "Ours2", "Ours3"}));
+    EXPECT_EQ(IdsByPosition(path, nullptr), (std::vector<std::string>{"Ours1", "Held2", "Ours2", "Held3", "Ours3"}));
+}
