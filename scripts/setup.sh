@@ -6,7 +6,7 @@ marldex_build=${MARLDEX_BUILD_DIR:-$marldex_top/build}
 
 # Debian packages the build, the tests and the demo need.
 marldex_packages=(cmake make util-linux wine wine64 fonts-wine g++-mingw-w64-x86-64-posix
-                  binutils-mingw-w64-x86-64 googletest xvfb xauth)
+                  binutils-mingw-w64-x86-64 googletest xvfb xauth imagemagick)
 
 marldex_install_packages() {
     local missing=() package
