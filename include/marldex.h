@@ -15,6 +15,11 @@ extern "C" {
 #define MARLDEX_RESULT_DIAL 0x8001
 #define MARLDEX_RESULT_CANCEL 2
 
+/* Shows the Phone Book dialog over the phone book at path, starting from record. Returns
+   MARLDEX_RESULT_OK or MARLDEX_RESULT_DIAL with the chosen entry copied into record,
+   MARLDEX_RESULT_CANCEL, or another value such as -1 with record untouched. */
+int WINAPI SELECTPHONEBOOKENTRY(PhoneBookRecord* record, HWND parent, const char* path);
+
 /* The index of the number chosen for dialling; 999 when none was chosen. */
 WORD WINAPI GETDLLNUMBER(void);
 
@@ -23,6 +28,16 @@ int WINAPI ___EXPORTEDSTUB(void);
 
 /* A dialog procedure that ends its dialog with OK (1) or Cancel (2). */
 INT_PTR CALLBACK DLGBOXPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+/* The store's callback while the entry list is filled: 0 when the line was added. */
+WORD WINAPI ENUMPHONEBOOKENTRYNAME(char* first, char* second, WORD flag);
+
+/* Window procedure of the card tab class "ctitle". */
+LRESULT CALLBACK CARDWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+INT_PTR CALLBACK PHONEBOOKDLGBOXPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK SEARCHDLGBOXPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK SORTBYDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 #ifdef __cplusplus
 }

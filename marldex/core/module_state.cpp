@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "browser/browser.h"
 #include "value_tables.h"
 
 HINSTANCE instanceHandle;
@@ -18,6 +19,7 @@ BOOL InitLibrary(HINSTANCE instance)
     instanceHandle = instance;
     BuildModuleDirectory();
     BuildValueTableTexts();
+    RegisterCardTabClass();
     return TRUE;
 }
 

@@ -221,6 +221,20 @@ DialogScript& DialogScript::Click(int id)
     });
 }
 
+DialogScript& DialogScript::MouseClick(int id)
+{
+    return Add("mouse click on " + std::to_string(id), [id](HWND window) {
+        HWND control = DialogView(window).Control(id);
+        if (!control)
+            return false;
+        RECT client;
+        GetClientRect(control, &client);
+        PostMessageA(control, WM_LBUTTONDOWN, MK_LBUTTON, CentreOf(client));
+        PostMessageA(control, WM_LBUTTONUP, 0, CentreOf(client));
+        return true;
+    });
+}
+
 DialogScript& DialogScript::PickItem(int id, int index)
 {
     return Add("pick item " + std::to_string(index) + " of " + std::to_string(id),

@@ -49,6 +49,8 @@ public:
     DialogScript& SetText(int id, const std::string& text);
     // Clicks a push button, check box or radio button, moving the focus to it.
     DialogScript& Click(int id);
+    // A left mouse click at the centre of any control (a window of a custom class, say).
+    DialogScript& MouseClick(int id);
     // A user's click on an item of a list box (LBN_SELCHANGE) or combo box (CBN_SELCHANGE).
     DialogScript& PickItem(int id, int index);
     // Picks the first item whose text is text.

@@ -1,0 +1,54 @@
+// The phone book browser's state and routines that other parts of the library reach.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+// Sort modes: the order of the entry list. Any other value behaves as record ID order.
+constexpr WORD kSortByRecordId = 600;
+constexpr WORD kSortByName = 601;
+constexpr WORD kSortByCompany = 602;
+
+constexpr int kListLineSize = 51;  // a list line holds at most 50 characters
+constexpr int kSearchTextSize = 51;
+
+// Phone book dialog (phonebook_dialog.cpp).
+extern HWND phoneBookDialog;
+extern WORD sortMode;
+extern WORD packOnClose;
+extern WORD packAfterFill;
+extern WORD editorAddMode;
+
+INT_PTR OpenEditDialog(HINSTANCE instance, HWND owner);
+INT_PTR OpenAddDialog(HINSTANCE instance, HWND owner);
+
+// Entry list and current-record panel (entry_list.cpp).
+extern WORD widestLine;
+extern RECT listRect;
+extern char currentLineText[kListLineSize];
+
+WORD FillEntryList(HWND window, WORD mode);
+void TrimTrailingSpaces(char* text);
+BOOL LocateWorkingRecord(HWND dialog);
+WORD LoadCurrentEntry(HWND dialog);
+void ShowCurrentRecord(HWND dialog, const char* lineText);
+
+// The store's index name for a sort mode.
+const char* SortModeTag(WORD mode);
+
+// Card index tabs (card_tabs.cpp).
+extern WORD selectedTab;
+extern HWND selectedTabWindow;
+
+void RegisterCardTabClass();
+void PaintCardTab(HWND tab);
+WORD JumpToTab(HWND tab);
+// The highlight of a dialog that has ended must not reach into the next one.
+void ForgetSelectedTabWindow();
+
+// Search and Sort By (search_dialog.cpp, sort_dialog.cpp, sort_mode.cpp).
+extern char searchText[kSearchTextSize];
+
+WORD ReadSortMode();
+void WriteSortMode();

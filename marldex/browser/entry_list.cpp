@@ -1,0 +1,280 @@
+// The entry list of the Phone Book dialog and the panel that shows the current entry.
+// List line i is always the entry at position i + 1 of the index the list was filled from.
+#include <cstring>
+
+#include "browser/browser.h"
+#include "core/module_state.h"
+#include "core/record_text.h"
+#include "core/shared_dialogs.h"
+#include "core/value_tables.h"
+#include "dirstore.h"
+#include "marldex.h"
+#include "resources/browser_ids.h"
+#include "resources/string_ids.h"
+
+WORD widestLine;
+RECT listRect;
+char currentLineText[kListLineSize];
+
+namespace {
+
+constexpr int kPanelValues[] = {IDC_PB_NAME, IDC_PB_COMPANY, IDC_PB_PHONE, IDC_PB_PARAMETERS, IDC_PB_COMMENTS,
+                                IDC_PB_RECORD_ID};
+
+UINT SortLabel(WORD mode)
+{
+    switch (mode) {
+    case kSortByName:
+        return IDS_SORT_LABEL_NAME;
+    case kSortByCompany:
+        return IDS_SORT_LABEL_COMPANY;
+    default:
+        return IDS_SORT_LABEL_RECORD_ID;
+    }
+}
+
+void ShowSortLabel(WORD mode)
+{
+    LoadStringA(instanceHandle, SortLabel(mode), scratchText, sizeof scratchText);
+    SetDlgItemTextA(phoneBookDialog, IDC_PB_SORT_LABEL, scratchText);
+}
+
+// "first" or "first, second"; at most 50 characters.
+void JoinLine(char* line, const char* first, const char* second)
+{
+    lstrcpynA(line, first, kListLineSize);
+    if (second && second[0] != '\0') {
+        size_t used = std::strlen(line);
+        lstrcpynA(line + used, ", ", static_cast<int>(kListLineSize - used));
+        used = std::strlen(line);
+        lstrcpynA(line + used, second, static_cast<int>(kListLineSize - used));
+    }
+}
+
+char UpperAscii(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+void WidenListFor(const char* line)
+{
+    HDC context = GetDC(phoneBookDialog);
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(context, &metrics);
+    SIZE extent{};
+    GetTextExtentPoint32A(context, line, lstrlenA(line), &extent);
+    ReleaseDC(phoneBookDialog, context);
+    auto width = static_cast<WORD>(extent.cx + metrics.tmAveCharWidth);
+    auto listWidth = static_cast<unsigned>(listRect.right - listRect.left);
+    if (width > widestLine && width > listWidth) {
+        widestLine = width;
+        SendDlgItemMessageA(phoneBookDialog, IDC_PB_LIST, LB_SETHORIZONTALEXTENT, width, 0);
+    }
+}
+
+// "2400/N/8/1"; a parity or stop-bits value of no table shows as "?".
+void FormatParameters(const PhoneBookRecord& record, char* text)
+{
+    char baud[16];
+    if (record.baudRate == 49664)
+        lstrcpyA(baud, "115200");
+    else
+        wsprintfA(baud, "%u", static_cast<unsigned>(record.baudRate));
+    const ValueTableEntry* parity = FindTableEntry(parityTable, record.parity);
+    const ValueTableEntry* stop = FindTableEntry(stopBitsTable, record.stopBits);
+    wsprintfA(text, "%s/%c/%u/%s", baud, parity ? parity->text[0] : '?', static_cast<unsigned>(record.dataBits),
+              stop ? stop->text : "?");
+}
+
+// The number to dial: the first data number unless one was chosen already.
+void ChooseDefaultPhone(const PhoneBookRecord& record)
+{
+    if (chosenPhoneIndex != kNoPhoneChosen)
+        return;
+    chosenPhoneIndex = 0;
+    for (WORD i = 0; i < record.phoneCount && i < PHONEBOOK_MAX_PHONES; ++i) {
+        if (record.phones[i].typeCode < 100) {
+            chosenPhoneIndex = i;
+            return;
+        }
+    }
+}
+
+void ShowField(int id, const char* text)
+{
+    SetDlgItemTextA(phoneBookDialog, id, text);
+}
+
+void ShowPanel(const PhoneBookRecord& record)
+{
+    char lastName[sizeof record.lastName];
+    char firstName[sizeof record.firstName];
+    CopyField(lastName, record.lastName);
+    CopyField(firstName, record.firstName);
+    char name[sizeof lastName + 2 + sizeof firstName];
+    lstrcpyA(name, lastName);
+    if (lastName[0] != '\0' && firstName[0] != '\0')
+        lstrcatA(name, ", ");
+    lstrcatA(name, firstName);
+    ShowField(IDC_PB_NAME, name);
+
+    char company[sizeof record.company];
+    CopyField(company, record.company);
+    ShowField(IDC_PB_COMPANY, company);
+
+    ChooseDefaultPhone(record);
+    // An index outside the table shows no number rather than reading past it.
+    char number[sizeof record.phones[0].number] = "";
+    if (chosenPhoneIndex < PHONEBOOK_MAX_PHONES)
+        CopyField(number, record.phones[chosenPhoneIndex].number);
+    ShowField(IDC_PB_PHONE, number);
+
+    FormatParameters(record, scratchText);
+    ShowField(IDC_PB_PARAMETERS, scratchText);
+    char comments[sizeof record.comments];
+    CopyField(comments, record.comments);
+    ShowField(IDC_PB_COMMENTS, comments);
+    char recordId[sizeof record.recordId];
+    CopyField(recordId, record.recordId);
+    ShowField(IDC_PB_RECORD_ID, recordId);
+}
+
+void HighlightTabFor(HWND dialog, const char* lineText)
+{
+    char c = UpperAscii(lineText[0]);
+    for (int id = IDC_PB_TAB_FIRST; id <= IDC_PB_TAB_LAST; ++id) {
+        HWND tab = GetDlgItem(dialog, id);
+        char range[4] = "";
+        GetWindowTextA(tab, range, sizeof range);
+        if (range[0] <= c && c <= range[2]) {
+            selectedTab = static_cast<WORD>(id);
+            if (selectedTabWindow)
+                InvalidateRect(selectedTabWindow, nullptr, TRUE);
+            InvalidateRect(tab, nullptr, TRUE);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+const char* SortModeTag(WORD mode)
+{
+    switch (mode) {
+    case kSortByName:
+        return GETPHONEBOOKTAG(1);
+    case kSortByCompany:
+        return GETPHONEBOOKTAG(2);
+    default:
+        return GETPHONEBOOKTAG(0);
+    }
+}
+
+WORD FillEntryList(HWND window, WORD mode)
+{
+    widestLine = 0;
+    SendDlgItemMessageA(window, IDC_PB_LIST, LB_SETHORIZONTALEXTENT, 0, 0);
+    const char* first = GETPHONEBOOKFIELD(0);
+    const char* second = nullptr;
+    if (mode == kSortByName) {
+        first = GETPHONEBOOKFIELD(1);
+        second = GETPHONEBOOKFIELD(2);
+    } else if (mode == kSortByCompany) {
+        first = GETPHONEBOOKFIELD(3);
+    }
+    ShowSortLabel(mode);
+    SendDlgItemMessageA(phoneBookDialog, IDC_PB_LIST, LB_RESETCONTENT, 0, 0);
+    WORD status = TELVANEENUMENTRIES(phoneBookPath, ENUMPHONEBOOKENTRYNAME, first, second, SortModeTag(mode));
+    SHOWPHONEBOOKERRORMESSAGE(window, status);
+    return status;
+}
+
+WORD WINAPI ENUMPHONEBOOKENTRYNAME(char* first, char* second, WORD flag)
+{
+    TrimTrailingSpaces(first);
+    if (second)
+        TrimTrailingSpaces(second);
+    char line[kListLineSize];
+    JoinLine(line, first, second);
+    if (flag != 0)
+        packAfterFill = 1;
+    WidenListFor(line);
+    LRESULT added = SendDlgItemMessageA(phoneBookDialog, IDC_PB_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
+    if (added == LB_ERR || added == LB_ERRSPACE) {
+        ShowErrorMessage(phoneBookDialog, IDS_ENTRY_LIST_ADD_ERROR);
+        return 1;
+    }
+    return 0;
+}
+
+void TrimTrailingSpaces(char* text)
+{
+    size_t length = std::strlen(text);
+    while (length > 0 && text[length - 1] == ' ')
+        text[--length] = '\0';
+}
+
+BOOL LocateWorkingRecord(HWND dialog)
+{
+    char key[kListLineSize];
+    if (sortMode == kSortByName) {
+        char lastName[sizeof workingRecord.lastName];
+        char firstName[sizeof workingRecord.firstName];
+        CopyField(lastName, workingRecord.lastName);
+        CopyField(firstName, workingRecord.firstName);
+        JoinLine(key, lastName, firstName);
+    } else if (sortMode == kSortByCompany) {
+        CopyField(key, workingRecord.company);
+    } else {
+        CopyField(key, workingRecord.recordId);
+    }
+
+    HWND list = GetDlgItem(dialog, IDC_PB_LIST);
+    if (SendMessageA(list, LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(key)) == LB_ERR)
+        return FALSE;
+    // Lines equal to the key but for letter case are passed over until an exact one.
+    for (auto line = SendMessageA(list, LB_GETCURSEL, 0, 0);; ++line) {
+        char text[kListLineSize] = "";
+        if (SendMessageA(list, LB_GETTEXTLEN, line, 0) >= kListLineSize)
+            return FALSE;
+        SendMessageA(list, LB_GETTEXT, line, reinterpret_cast<LPARAM>(text));
+        TrimTrailingSpaces(text);
+        if (lstrcmpiA(text, key) != 0)
+            return FALSE;
+        if (lstrcmpA(text, key) == 0)
+            return TRUE;
+        if (SendMessageA(list, LB_SETCURSEL, line + 1, 0) == LB_ERR)
+            return FALSE;
+    }
+}
+
+WORD LoadCurrentEntry(HWND dialog)
+{
+    HWND list = GetDlgItem(dialog, IDC_PB_LIST);
+    auto selection = SendMessageA(list, LB_GETCURSEL, 0, 0);
+    if (selection == LB_ERR) {
+        ShowCurrentRecord(dialog, currentLineText);
+        return 1;
+    }
+    const char* tag = ISOURPHONEBOOK(phoneBookPath) ? SortModeTag(sortMode) : nullptr;
+    WORD status = GETPHONEBOOKENTRY(phoneBookPath, static_cast<DWORD>(selection + 1), &workingRecord, tag);
+    SHOWPHONEBOOKERRORMESSAGE(dialog, status);
+    if (status != 0)
+        return 1;
+    if (SendMessageA(list, LB_GETTEXTLEN, selection, 0) < kListLineSize)
+        SendMessageA(list, LB_GETTEXT, selection, reinterpret_cast<LPARAM>(currentLineText));
+    ShowCurrentRecord(dialog, currentLineText);
+    return 0;
+}
+
+void ShowCurrentRecord(HWND dialog, const char* lineText)
+{
+    ShowSortLabel(sortMode);
+    if (SendDlgItemMessageA(dialog, IDC_PB_LIST, LB_GETCOUNT, 0, 0) > 0) {
+        ShowPanel(workingRecord);
+    } else {
+        for (int id : kPanelValues)
+            ShowField(id, "  ");
+    }
+    HighlightTabFor(dialog, lineText);
+}

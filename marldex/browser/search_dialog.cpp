@@ -1,0 +1,66 @@
+// The "Search" dialog: the beginning of a list line to look for.
+#include "browser/browser.h"
+#include "core/module_state.h"
+#include "marldex.h"
+#include "resources/browser_ids.h"
+#include "resources/string_ids.h"
+#include "tipward.h"
+
+char searchText[kSearchTextSize];
+
+namespace {
+
+constexpr UINT_PTR kSearchHelp = 5235;
+// The field takes 50 characters, but only the first 8 are searched for.
+constexpr int kSearchedLength = 8;
+
+UINT SearchLabel()
+{
+    switch (sortMode) {
+    case kSortByName:
+        return IDS_SORT_LABEL_NAME;
+    case kSortByCompany:
+        return IDS_SORT_LABEL_COMPANY;
+    default:
+        return IDS_SORT_LABEL_RECORD_ID;
+    }
+}
+
+BOOL OnInitDialog(HWND dialog)
+{
+    REGISTERHELP();
+    SetPropA(dialog, TIPWARD_HELP_PROPERTY, reinterpret_cast<HANDLE>(kSearchHelp));
+    LoadStringA(instanceHandle, SearchLabel(), scratchText, sizeof scratchText - 1);
+    lstrcatA(scratchText, ":");
+    SetDlgItemTextA(dialog, IDC_SEARCH_LABEL, scratchText);
+    SendDlgItemMessageA(dialog, IDC_SEARCH_TEXT, EM_LIMITTEXT, kSearchTextSize - 1, 0);
+    SetDlgItemTextA(dialog, IDC_SEARCH_TEXT, searchText);
+    return FALSE;
+}
+
+}  // namespace
+
+INT_PTR CALLBACK SEARCHDLGBOXPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        return OnInitDialog(dialog);
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDOK:
+            GetDlgItemTextA(dialog, IDC_SEARCH_TEXT, scratchText, kSearchedLength + 1);
+            lstrcpynA(searchText, scratchText, sizeof searchText);
+            EndDialog(dialog, IDOK);
+            return TRUE;
+        case IDCANCEL:
+            EndDialog(dialog, IDCANCEL);
+            return TRUE;
+        }
+        return FALSE;
+    case WM_DESTROY:
+        RemovePropA(dialog, TIPWARD_HELP_PROPERTY);
+        UNREGISTERHELP();
+        return FALSE;
+    }
+    return FALSE;
+}
