@@ -1,0 +1,97 @@
+// Describing an outcome: the result's name, the entry and the chosen number.
+#include "outcome.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "marldex.h"
+
+namespace {
+
+constexpr WORD kNoNumberChosen = 999;
+
+const char* ResultName(int result)
+{
+    switch (result) {
+    case MARLDEX_RESULT_OK:
+        return "OK";
+    case MARLDEX_RESULT_DIAL:
+        return "Dial";
+    case MARLDEX_RESULT_CANCEL:
+        return "Cancel";
+    default:
+        return "failed";
+    }
+}
+
+// The code as the library's callers know it: Dial is 0x8001, the others are small.
+std::string ResultCode(int result)
+{
+    char code[16];
+    std::snprintf(code, sizeof code, result == MARLDEX_RESULT_DIAL ? "0x%X" : "%d", result);
+    return code;
+}
+
+// A record's text field, read only up to its end even when it lacks its NUL.
+template <size_t N>
+std::string Field(const char (&text)[N])
+{
+    return std::string(text, strnlen(text, N));
+}
+
+// The chosen number's slot; null for 999 and for any index that names no slot.
+const PhoneEntry* ChosenNumber(const Outcome& outcome)
+{
+    if (outcome.numberIndex >= PHONEBOOK_MAX_PHONES)
+        return nullptr;
+    return &outcome.record->phones[outcome.numberIndex];
+}
+
+std::string Name(const PhoneBookRecord& record)
+{
+    std::string last = Field(record.lastName);
+    std::string first = Field(record.firstName);
+    return last + (!last.empty() && !first.empty() ? ", " : "") + first;
+}
+
+}  // namespace
+
+std::string OutcomeText(const Outcome& outcome)
+{
+    const PhoneBookRecord& record = *outcome.record;
+    std::string text = std::string("Result: ") + ResultName(outcome.result) + " (" +
+                       ResultCode(outcome.result) + ")\r\n";
+    text += "Record ID: " + Field(record.recordId) + "\r\n";
+    text += "Name: " + Name(record) + "\r\n";
+    text += "Company: " + Field(record.company) + "\r\n";
+    text += "Number: ";
+    if (const PhoneEntry* phone = ChosenNumber(outcome)) {
+        std::string location = Field(phone->location);
+        text += "#" + std::to_string(outcome.numberIndex) + " " + Field(phone->number);
+        if (!location.empty())
+            text += " (" + location + ")";
+    } else if (outcome.numberIndex == kNoNumberChosen) {
+        text += "no number chosen";
+    } else {
+        text += "index " + std::to_string(outcome.numberIndex) + " names no number";
+    }
+    return text + "\r\n";
+}
+
+std::string OutcomeLines(const Outcome& outcome)
+{
+    const PhoneBookRecord& record = *outcome.record;
+    const PhoneEntry* phone = ChosenNumber(outcome);
+    std::string lines = "result=" + std::to_string(outcome.result) + "\n";
+    lines += std::string("resultName=") + ResultName(outcome.result) + "\n";
+    lines += "recordId=" + Field(record.recordId) + "\n";
+    lines += "lastName=" + Field(record.lastName) + "\n";
+    lines += "firstName=" + Field(record.firstName) + "\n";
+    lines += "company=" + Field(record.company) + "\n";
+    lines += "numberIndex=" + std::to_string(outcome.numberIndex) + "\n";
+    // Always every key, empty when no number was chosen, so that scripts need no cases.
+    lines += "number=" + (phone ? Field(phone->number) : std::string()) + "\n";
+    lines += "numberType=" + (phone ? std::to_string(phone->typeCode) : std::string()) + "\n";
+    lines += "location=" + (phone ? Field(phone->location) : std::string()) + "\n";
+    return lines;
+}

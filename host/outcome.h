@@ -1,0 +1,19 @@
+// What one Phone Book call gave back, as the host shows it and prints it for scripts.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "phonebook.h"
+
+struct Outcome {
+    int result;                    // SELECTPHONEBOOKENTRY's result
+    const PhoneBookRecord* record; // the host's current record after the call
+    WORD numberIndex;              // GETDLLNUMBER after the call
+};
+
+// Lines for the main window: "Result: OK (1)", "Record ID: ...".
+std::string OutcomeText(const Outcome& outcome);
+// Lines for standard output, one key=value per field: "result=1", "recordId=...".
+std::string OutcomeLines(const Outcome& outcome);
