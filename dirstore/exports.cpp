@@ -11,9 +11,29 @@ using dirstore::PhoneBook;
 
 namespace {
 
+// The store keeps one phone book open for the process: calls from several threads take
+// turns. A callback that calls the store again re-enters on the same thread.
+struct StoreLockSection {
+    StoreLockSection() { InitializeCriticalSection(&section); }
+    CRITICAL_SECTION section;
+};
+
+CRITICAL_SECTION* StoreLock()
+{
+    static StoreLockSection lock;
+    return &lock.section;
+}
+
+class StoreTurn {
+public:
+    StoreTurn() { EnterCriticalSection(StoreLock()); }
+    ~StoreTurn() { LeaveCriticalSection(StoreLock()); }
+};
+
 template <typename Work>
 WORD Run(const char* path, Work&& work) noexcept
 {
+    StoreTurn turn;
     WORD status;
     try {
         work();

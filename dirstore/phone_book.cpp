@@ -436,38 +436,51 @@ void PhoneBook::Enumerate(Order order, Field first, Field second, EntryCallback 
     size_t rowBytes = sizes[0] + sizes[1];
     std::vector<int64_t> rowids;
     std::vector<char> texts;
-    std::vector<int64_t> marked;
+    std::vector<WORD> flags;
     {
         Transaction transaction(*this, Transaction::Read);
-        marked = MarkedRowids();
-        size_t expected = orders_[static_cast<size_t>(order)].rowids.size();
+        std::vector<int64_t> marked = MarkedRowids();
+        size_t expected = orders_[0].rowids.size();
+        if (!orders_[0].built) {
+            Query count(Sql("SELECT count(*) FROM entries"));
+            count.Step();
+            expected = static_cast<size_t>(count.Int(0));
+        }
         rowids.reserve(expected);
-        texts.reserve(expected * rowBytes);
+        texts.resize(expected * rowBytes);
         Query query(Sql(sql));
+        size_t used = 0;
         while (query.Step()) {
-            rowids.push_back(query.Int(0));
-            size_t at = texts.size();
-            texts.resize(at + rowBytes, '\0');
-            char* slot = texts.data() + at;
+            int64_t rowid = query.Int(0);
+            rowids.push_back(rowid);
+            if (used + rowBytes > texts.size())
+                texts.resize(texts.size() * 2 + rowBytes);
+            char* slot = texts.data() + used;
+            used += rowBytes;
             for (int i = 0; i < 2; ++i) {
                 if (!sizes[i])
                     continue;
                 const char* text = query.Text(i + 1);
                 size_t length = text ? std::min<size_t>(query.Bytes(i + 1), sizes[i] - 1) : 0;
                 memcpy(slot, text, length);
+                slot[length] = '\0';
                 slot += sizes[i];
             }
         }
+        flags.resize(rowids.size(), 0);
+        if (!marked.empty()) {
+            for (size_t i = 0; i < rowids.size(); ++i)
+                flags[i] = std::binary_search(marked.begin(), marked.end(), rowids[i]) ? 1 : 0;
+        }
         transaction.Commit();
         OrderList& list = orders_[static_cast<size_t>(order)];
-        list.rowids = rowids;
+        list.rowids = std::move(rowids);
         list.built = true;
     }
 
     // From here on only locals: a callback that opens another phone book closes this one.
     char* slot = texts.data();
-    for (int64_t rowid : rowids) {
-        WORD flag = !marked.empty() && std::binary_search(marked.begin(), marked.end(), rowid) ? 1 : 0;
+    for (WORD flag : flags) {
         char* firstText = sizes[0] ? slot : nullptr;
         char* secondText = sizes[1] ? slot + sizes[0] : nullptr;
         slot += rowBytes;

@@ -1,0 +1,142 @@
+// Clock, medians and generated phone books for the benchmarks.
+#include "bench_common.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "dirstore.h"
+
+namespace bench {
+namespace {
+
+std::string WindowsPath(std::string path)
+{
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return "Z:" + path;
+}
+
+uint32_t seed = 12345;
+uint32_t Random()
+{
+    seed = seed * 1103515245 + 12345;
+    return seed >> 8;
+}
+
+void RandomName(char* text, size_t size)
+{
+    size_t length = 3 + Random() % (size - 4 < 10 ? size - 4 : 10);
+    for (size_t i = 0; i < length; ++i) {
+        char letter = static_cast<char>('a' + Random() % 26);
+        text[i] = Random() % 3 == 0 ? static_cast<char>(letter - 'a' + 'A') : letter;
+    }
+    text[length] = 0;
+}
+
+PhoneBookRecord MakeEntry(size_t i)
+{
+    PhoneBookRecord record;
+    memset(&record, 0, sizeof record);
+    snprintf(record.recordId, sizeof record.recordId, "R%07u", static_cast<unsigned>(Random() % 10000000));
+    record.recordId[1] = static_cast<char>(i % 2 ? 'a' + Random() % 26 : 'A' + Random() % 26);
+    RandomName(record.lastName, sizeof record.lastName);
+    RandomName(record.firstName, sizeof record.firstName);
+    RandomName(record.company, sizeof record.company);
+    strcpy(record.phones[0].number, "555-0100");
+    record.phoneCount = 1;
+    record.baudRate = 2400;
+    record.dataBits = 8;
+    return record;
+}
+
+void Exec(sqlite3* db, const char* sql)
+{
+    Check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sql);
+}
+
+}  // namespace
+
+double NowMs()
+{
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER counter;
+    QueryPerformanceCounter(&counter);
+    return counter.QuadPart * 1000.0 / frequency.QuadPart;
+}
+
+double Median(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times.empty() ? 0 : times[times.size() / 2];
+}
+
+void Check(bool ok, const char* what)
+{
+    if (!ok) {
+        fprintf(stderr, "benchmark failed: %s\n", what);
+        ExitProcess(1);
+    }
+}
+
+std::string DataFolder()
+{
+    std::string folder = WindowsPath(MARLDEX_BENCH_DIR);
+    CreateDirectoryA(folder.c_str(), nullptr);
+    return folder;
+}
+
+std::string CopyInstallation(const std::string& folder)
+{
+    CreateDirectoryA(folder.c_str(), nullptr);
+    std::string bin = WindowsPath(MARLDEX_BIN_DIR) + "\\";
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((bin + "*").c_str(), &found);
+    Check(search != INVALID_HANDLE_VALUE, "listing build/bin");
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            CopyFileA((bin + found.cFileName).c_str(), (folder + "\\" + found.cFileName).c_str(), FALSE);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return folder + "\\";
+}
+
+void GenerateBook(const std::string& path, size_t count)
+{
+    DWORD existing = 0;
+    if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES &&
+        GETNUMPHONEBOOKENTRIES(path.c_str(), &existing) == 0 && existing == count)
+        return;
+    DeleteFileA(path.c_str());
+    Check(ISOURPHONEBOOK(path.c_str()), "creating the phone book");
+    sqlite3* db = nullptr;
+    Check(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK, "open");
+    Exec(db, "BEGIN");
+    sqlite3_stmt* insert = nullptr;
+    Check(sqlite3_prepare_v2(db,
+                             "INSERT INTO entries(record_id, last_name, first_name, company, record)"
+                             " VALUES(?1, ?2, ?3, ?4, ?5)",
+                             -1, &insert, nullptr) == SQLITE_OK,
+          "prepare insert");
+    seed = 12345;
+    for (size_t i = 0; i < count; ++i) {
+        PhoneBookRecord record = MakeEntry(i);
+        sqlite3_bind_text(insert, 1, record.recordId, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, record.lastName, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 3, record.firstName, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 4, record.company, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_blob(insert, 5, &record, sizeof record, SQLITE_TRANSIENT);
+        Check(sqlite3_step(insert) == SQLITE_DONE, "insert");
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    Exec(db, "COMMIT");
+    sqlite3_close(db);
+}
+
+}  // namespace bench

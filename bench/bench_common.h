@@ -1,0 +1,25 @@
+// What the benchmarks share: a clock, medians, generated phone books.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace bench {
+
+double NowMs();
+double Median(std::vector<double> times);
+// Ends the benchmark with a message when ok is false.
+void Check(bool ok, const char* what);
+
+// build/bench-data, as a Windows path.
+std::string DataFolder();
+// Copies build/bin into folder (made if missing); returns it with a trailing backslash.
+std::string CopyInstallation(const std::string& folder);
+
+// A phone book of count generated entries at path, made by the store and filled in one
+// SQLite transaction; kept for the next run when it already holds count entries.
+void GenerateBook(const std::string& path, size_t count);
+
+}  // namespace bench

@@ -1,0 +1,294 @@
+// The store's costs on generated phone books of 1,000, 10,000 and 100,000 entries: the
+// median time of each call, beside the same work done with plain SQLite statements on
+// the same file (the floor), and their ratio.
+#include <windows.h>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dirstore.h"
+#include "phone_book.h"
+
+namespace {
+
+double Now()
+{
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER counter;
+    QueryPerformanceCounter(&counter);
+    return counter.QuadPart * 1000.0 / frequency.QuadPart;
+}
+
+// Median milliseconds of runs calls of work; prepare runs before each, untimed.
+double Median(int runs, const std::function<void()>& work, const std::function<void()>& prepare = nullptr)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        if (prepare)
+            prepare();
+        double start = Now();
+        work();
+        times.push_back(Now() - start);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void Check(bool ok, const char* what)
+{
+    if (!ok) {
+        fprintf(stderr, "benchmark failed: %s\n", what);
+        ExitProcess(1);
+    }
+}
+
+void Exec(sqlite3* db, const char* sql)
+{
+    Check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sql);
+}
+
+struct Stmt {
+    Stmt(sqlite3* db, const char* sql) { Check(sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK, sql); }
+    ~Stmt() { sqlite3_finalize(stmt); }
+    // Steps to the end, reading each column of each row as a caller would.
+    void Run()
+    {
+        int columns = sqlite3_column_count(stmt);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int i = 0; i < columns; ++i) {
+                const void* data = sqlite3_column_type(stmt, i) == SQLITE_BLOB ? sqlite3_column_blob(stmt, i)
+                                                                               : sqlite3_column_text(stmt, i);
+                sink += sqlite3_column_bytes(stmt, i) + (data != nullptr);
+            }
+        }
+        sqlite3_reset(stmt);
+    }
+    sqlite3_stmt* stmt = nullptr;
+    static size_t sink;
+};
+size_t Stmt::sink = 0;
+
+uint32_t seed = 12345;
+uint32_t Random()
+{
+    seed = seed * 1103515245 + 12345;
+    return seed >> 8;
+}
+
+void RandomName(char* text, size_t size)
+{
+    size_t length = 3 + Random() % (size - 4 < 10 ? size - 4 : 10);
+    for (size_t i = 0; i < length; ++i) {
+        char letter = static_cast<char>('a' + Random() % 26);
+        text[i] = Random() % 3 == 0 ? static_cast<char>(letter - 'a' + 'A') : letter;
+    }
+    text[length] = 0;
+}
+
+PhoneBookRecord MakeEntry(size_t i)
+{
+    PhoneBookRecord record;
+    memset(&record, 0, sizeof record);
+    snprintf(record.recordId, sizeof record.recordId, "R%07u", static_cast<unsigned>(Random() % 10000000));
+    record.recordId[1] = static_cast<char>(i % 2 ? 'a' + Random() % 26 : 'A' + Random() % 26);
+    RandomName(record.lastName, sizeof record.lastName);
+    RandomName(record.firstName, sizeof record.firstName);
+    RandomName(record.company, sizeof record.company);
+    strcpy(record.phones[0].number, "555-0100");
+    record.phoneCount = 1;
+    return record;
+}
+
+// A phone book made by the store, filled in one transaction of plain SQLite.
+void Generate(const std::string& path, size_t count)
+{
+    DeleteFileA(path.c_str());
+    Check(ISOURPHONEBOOK(path.c_str()), "creating the phone book");
+    dirstore::PhoneBook::CloseCached();
+    sqlite3* db = nullptr;
+    Check(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK, "open");
+    Exec(db, "BEGIN");
+    {
+        Stmt insert(db, "INSERT INTO entries(record_id, last_name, first_name, company, record) VALUES(?1, ?2, ?3, ?4, ?5)");
+        for (size_t i = 0; i < count; ++i) {
+            PhoneBookRecord record = MakeEntry(i);
+            sqlite3_bind_text(insert.stmt, 1, record.recordId, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert.stmt, 2, record.lastName, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert.stmt, 3, record.firstName, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert.stmt, 4, record.company, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_blob(insert.stmt, 5, &record, sizeof record, SQLITE_TRANSIENT);
+            Check(sqlite3_step(insert.stmt) == SQLITE_DONE, "insert");
+            sqlite3_reset(insert.stmt);
+        }
+    }
+    Exec(db, "COMMIT");
+    sqlite3_close(db);
+}
+
+WORD WINAPI Ignore(char*, char*, WORD)
+{
+    return 0;
+}
+
+struct Row {
+    size_t entries;
+    std::string call;
+    double ms;
+    double floor;  // 0: none
+};
+std::vector<Row> rows;
+
+void Report(size_t entries, const std::string& call, double ms, double floor)
+{
+    rows.push_back({entries, call, ms, floor});
+    fprintf(stderr, "%7zu  %-40s %9.3f ms  floor %9.3f ms\n", entries, call.c_str(), ms, floor);
+}
+
+const char* const kTagOrder[] = {"record_id COLLATE NOCASE, id", "last_name COLLATE NOCASE, first_name COLLATE NOCASE, id",
+                                 "company COLLATE NOCASE, id", "id"};
+const char* const kTagColumns[] = {"record_id", "last_name, first_name", "company", "record_id"};
+const char* const kTagLabel[] = {"record ID", "name", "company", "physical"};
+
+void Measure(const std::string& folder, size_t count)
+{
+    std::string path = folder + "\\bench-" + std::to_string(count) + ".pbk";
+    Generate(path, count);
+    const char* p = path.c_str();
+    sqlite3* plain = nullptr;
+    Check(sqlite3_open_v2(path.c_str(), &plain, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK, "open plain");
+    Exec(plain, "PRAGMA synchronous = FULL; PRAGMA cache_size = -8192");
+    int enumRuns = count >= 100000 ? 5 : 15;
+    const int readRuns = 101;
+    const int writeRuns = 21;
+
+    for (int tag = 0; tag < 3; ++tag) {
+        const char* first = GETPHONEBOOKFIELD(tag == 0 ? 0 : tag == 1 ? 1 : 3);
+        const char* second = tag == 1 ? GETPHONEBOOKFIELD(2) : nullptr;
+        double ours = Median(enumRuns, [&] { Check(TELVANEENUMENTRIES(p, Ignore, first, second, GETPHONEBOOKTAG(tag)) == 0, "enum"); });
+        std::string sql = std::string("SELECT ") + kTagColumns[tag] + " FROM entries ORDER BY " + kTagOrder[tag];
+        Stmt floor(plain, sql.c_str());
+        Report(count, std::string("enumerate, ") + kTagLabel[tag] + " tag", ours, Median(enumRuns, [&] { floor.Run(); }));
+    }
+
+    PhoneBookRecord record;
+    for (int tag = 0; tag < 4; ++tag) {
+        const char* name = tag < 3 ? GETPHONEBOOKTAG(tag) : nullptr;
+        std::string sql = std::string("SELECT record FROM entries ORDER BY ") + kTagOrder[tag] + " LIMIT 1 OFFSET ?1";
+        Stmt floor(plain, sql.c_str());
+        struct {
+            const char* label;
+            DWORD position;
+        } positions[] = {{"first", 1}, {"middle", static_cast<DWORD>(count / 2)}, {"last", static_cast<DWORD>(count)}};
+        for (auto& at : positions) {
+            double ours = Median(readRuns, [&] { Check(GETPHONEBOOKENTRY(p, at.position, &record, name) == 0, "get"); });
+            double plainMs = Median(readRuns, [&] {
+                sqlite3_bind_int64(floor.stmt, 1, at.position - 1);
+                floor.Run();
+            });
+            Report(count, std::string("GETPHONEBOOKENTRY ") + at.label + ", " + kTagLabel[tag], ours, plainMs);
+        }
+    }
+
+    // After another program's commit the cached order is rebuilt once.
+    {
+        Stmt floor(plain, "SELECT record FROM entries ORDER BY last_name COLLATE NOCASE, first_name COLLATE NOCASE, id LIMIT 1 OFFSET ?1");
+        auto touch = [&] { Exec(plain, "UPDATE entries SET marked = 0 WHERE id = 1"); };
+        double ours = Median(writeRuns, [&] { Check(GETPHONEBOOKENTRY(p, static_cast<DWORD>(count), &record, GETPHONEBOOKTAG(1)) == 0, "get"); }, touch);
+        double plainMs = Median(writeRuns, [&] {
+            sqlite3_bind_int64(floor.stmt, 1, count - 1);
+            floor.Run();
+        }, touch);
+        Report(count, "GETPHONEBOOKENTRY last, name, after a change elsewhere", ours, plainMs);
+    }
+
+    {
+        Check(GETPHONEBOOKENTRY(p, static_cast<DWORD>(count / 2), &record, nullptr) == 0, "get middle");
+        std::string id = record.recordId;
+        Stmt floor(plain, "SELECT count(*) FROM entries WHERE id <= (SELECT id FROM entries WHERE record_id = ?1)");
+        sqlite3_bind_text(floor.stmt, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+        DWORD position;
+        double ours = Median(readRuns, [&] { Check(FINDPHONEBOOKENTRYNAME(p, id.c_str(), &position) == 0, "find"); });
+        Report(count, "FINDPHONEBOOKENTRYNAME, middle entry", ours, Median(readRuns, [&] { floor.Run(); }));
+    }
+
+    // Writes, each with its commit to disk; the floor is the same change as one plain
+    // autocommit statement.
+    {
+        PhoneBookRecord entry = MakeEntry(count);
+        double ours = Median(writeRuns, [&] { Check(ADDPHONEBOOKENTRY(p, &entry) == 0, "add"); });
+        Stmt floor(plain, "INSERT INTO entries(record_id, last_name, first_name, company, record) VALUES(?1, ?2, ?3, ?4, ?5)");
+        sqlite3_bind_text(floor.stmt, 1, entry.recordId, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(floor.stmt, 2, entry.lastName, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(floor.stmt, 3, entry.firstName, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(floor.stmt, 4, entry.company, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_blob(floor.stmt, 5, &entry, sizeof entry, SQLITE_TRANSIENT);
+        Report(count, "ADDPHONEBOOKENTRY", ours, Median(writeRuns, [&] { floor.Run(); }));
+    }
+    {
+        Check(GETPHONEBOOKENTRY(p, static_cast<DWORD>(count / 3), &record, nullptr) == 0, "get third");
+        DWORD before = 0, after = 0;
+        GETNUMPHONEBOOKENTRIES(p, &before);
+        double ours = Median(writeRuns, [&] {
+            record.breakTime++;
+            Check(SAVEPHONEBOOKENTRY(p, record.recordId, &record, 0) == 0, "save");
+        });
+        GETNUMPHONEBOOKENTRIES(p, &after);
+        Check(before == after, "saving an existing entry kept the count");
+        Stmt floor(plain, "UPDATE entries SET record = ?1 WHERE id = (SELECT id FROM entries WHERE record_id = ?2)");
+        sqlite3_bind_text(floor.stmt, 2, record.recordId, -1, SQLITE_TRANSIENT);
+        double plainMs = Median(writeRuns, [&] {
+            record.breakTime++;  // an unchanged row is not written at all
+            sqlite3_bind_blob(floor.stmt, 1, &record, sizeof record, SQLITE_TRANSIENT);
+            floor.Run();
+        });
+        Check(sqlite3_changes(plain) == 1, "the plain update changed one entry");
+        Report(count, "SAVEPHONEBOOKENTRY, existing entry", ours, plainMs);
+    }
+    {
+        DWORD middle = static_cast<DWORD>(count / 2);
+        double ours = Median(writeRuns, [&] {
+            Check(DELETEPHONEBOOKENTRY(p, middle, nullptr) == 0, "delete");
+            Check(PACKPHONEBOOK(p) == 0, "pack");
+        });
+        Stmt floor(plain, "DELETE FROM entries WHERE id = (SELECT id FROM entries ORDER BY id LIMIT 1 OFFSET ?1)");
+        sqlite3_bind_int64(floor.stmt, 1, middle - 1);
+        Report(count, "DELETEPHONEBOOKENTRY + PACKPHONEBOOK, middle", ours, Median(writeRuns, [&] { floor.Run(); }));
+    }
+    sqlite3_close(plain);
+    dirstore::PhoneBook::CloseCached();
+    DeleteFileA(path.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string folder = DIRSTORE_BENCH_DIR;
+    for (char& c : folder) {
+        if (c == '/')
+            c = '\\';
+    }
+    folder = "Z:" + folder;
+    CreateDirectoryA(folder.c_str(), nullptr);
+    std::vector<size_t> sizes = {1000, 10000, 100000};
+    if (argc > 1)
+        sizes = {static_cast<size_t>(atol(argv[1]))};
+    for (size_t count : sizes)
+        Measure(folder, count);
+
+    printf("| entries | call | ms (median) | plain SQLite ms | ratio |\n|---:|---|---:|---:|---:|\n");
+    for (const Row& row : rows)
+        printf("| %zu | %s | %.3f | %.3f | %.2f |\n", row.entries, row.call.c_str(), row.ms, row.floor,
+               row.floor > 0 ? row.ms / row.floor : 0.0);
+    return 0;
+}
