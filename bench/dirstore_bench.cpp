@@ -256,10 +256,22 @@ void Measure(const std::string& folder, size_t count)
     }
     {
         DWORD middle = static_cast<DWORD>(count / 2);
-        double ours = Median(writeRuns, [&] {
+        std::vector<double> deletes, packs, pairs;
+        for (int i = 0; i < writeRuns; ++i) {
+            double start = Now();
             Check(DELETEPHONEBOOKENTRY(p, middle, nullptr) == 0, "delete");
+            double deleted = Now();
             Check(PACKPHONEBOOK(p) == 0, "pack");
-        });
+            double packed = Now();
+            deletes.push_back(deleted - start);
+            packs.push_back(packed - deleted);
+            pairs.push_back(packed - start);
+        }
+        for (auto* times : {&deletes, &packs, &pairs})
+            std::sort(times->begin(), times->end());
+        double ours = pairs[pairs.size() / 2];
+        Report(count, "DELETEPHONEBOOKENTRY alone, middle", deletes[deletes.size() / 2], 0);
+        Report(count, "PACKPHONEBOOK alone, after it", packs[packs.size() / 2], 0);
         Stmt floor(plain, "DELETE FROM entries WHERE id = (SELECT id FROM entries ORDER BY id LIMIT 1 OFFSET ?1)");
         sqlite3_bind_int64(floor.stmt, 1, middle - 1);
         Report(count, "DELETEPHONEBOOKENTRY + PACKPHONEBOOK, middle", ours, Median(writeRuns, [&] { floor.Run(); }));
@@ -287,8 +299,11 @@ int main(int argc, char** argv)
         Measure(folder, count);
 
     printf("| entries | call | ms (median) | plain SQLite ms | ratio |\n|---:|---|---:|---:|---:|\n");
-    for (const Row& row : rows)
-        printf("| %zu | %s | %.3f | %.3f | %.2f |\n", row.entries, row.call.c_str(), row.ms, row.floor,
-               row.floor > 0 ? row.ms / row.floor : 0.0);
+    for (const Row& row : rows) {
+        if (row.floor > 0)
+            printf("| %zu | %s | %.3f | %.3f | %.2f |\n", row.entries, row.call.c_str(), row.ms, row.floor, row.ms / row.floor);
+        else
+            printf("| %zu | %s | %.3f | - | - |\n", row.entries, row.call.c_str(), row.ms);
+    }
     return 0;
 }
