@@ -10,11 +10,6 @@ HWND selectedTabWindow;
 
 namespace {
 
-char UpperAscii(char c)
-{
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 void OnClick(HWND tab)
 {
     if (!JumpToTab(tab))
@@ -82,17 +77,18 @@ WORD JumpToTab(HWND tab)
     char range[4] = "";
     GetWindowTextA(tab, range, sizeof range);
     HWND list = GetDlgItem(phoneBookDialog, IDC_PB_LIST);
-    auto count = SendMessageA(list, LB_GETCOUNT, 0, 0);
-    LRESULT line = 0;
-    for (; line < count; ++line) {
-        if (SendMessageA(list, LB_GETTEXTLEN, line, 0) >= static_cast<LRESULT>(sizeof scratchText))
-            continue;
-        SendMessageA(list, LB_GETTEXT, line, reinterpret_cast<LPARAM>(scratchText));
-        char c = UpperAscii(scratchText[0]);
-        if (range[0] <= c && c <= range[2])
-            break;
+    // The first line whose first character, a to z taken as A to Z, lies in the range: the
+    // list box's own prefix search, which ignores case, finds it letter by letter.
+    LRESULT line = LB_ERR;
+    for (int c = range[0]; range[0] && c <= range[2]; ++c) {
+        if (c >= 'a' && c <= 'z')
+            continue;  // an upper-cased first character is never a lower-case letter
+        const char prefix[2] = {static_cast<char>(c), '\0'};
+        LRESULT found = SendMessageA(list, LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(prefix));
+        if (found != LB_ERR && (line == LB_ERR || found < line))
+            line = found;
     }
-    if (line >= count)
+    if (line == LB_ERR)
         return 0;
     SendMessageA(list, LB_SETCURSEL, line, 0);
     WORD status = GETPHONEBOOKENTRY(phoneBookPath, static_cast<DWORD>(line + 1), &workingRecord, SortModeTag(sortMode));

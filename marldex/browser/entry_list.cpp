@@ -56,15 +56,25 @@ char UpperAscii(char c)
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+// The list's own device context and metrics, taken once per fill rather than per line.
+struct LineMeasure {
+    HDC context = nullptr;
+    TEXTMETRICA metrics{};
+};
+LineMeasure fillMeasure;
+
 void WidenListFor(const char* line)
 {
-    HDC context = GetDC(phoneBookDialog);
-    TEXTMETRICA metrics{};
-    GetTextMetricsA(context, &metrics);
+    LineMeasure measure = fillMeasure;
+    if (!measure.context) {
+        measure.context = GetDC(phoneBookDialog);
+        GetTextMetricsA(measure.context, &measure.metrics);
+    }
     SIZE extent{};
-    GetTextExtentPoint32A(context, line, lstrlenA(line), &extent);
-    ReleaseDC(phoneBookDialog, context);
-    auto width = static_cast<WORD>(extent.cx + metrics.tmAveCharWidth);
+    GetTextExtentPoint32A(measure.context, line, lstrlenA(line), &extent);
+    if (!fillMeasure.context)
+        ReleaseDC(phoneBookDialog, measure.context);
+    auto width = static_cast<WORD>(extent.cx + measure.metrics.tmAveCharWidth);
     auto listWidth = static_cast<unsigned>(listRect.right - listRect.left);
     if (width > widestLine && width > listWidth) {
         widestLine = width;
@@ -183,8 +193,19 @@ WORD FillEntryList(HWND window, WORD mode)
         first = GETPHONEBOOKFIELD(3);
     }
     ShowSortLabel(mode);
-    SendDlgItemMessageA(phoneBookDialog, IDC_PB_LIST, LB_RESETCONTENT, 0, 0);
+    HWND list = GetDlgItem(phoneBookDialog, IDC_PB_LIST);
+    SendMessageA(list, LB_RESETCONTENT, 0, 0);
+
+    // A large phone book fills faster when the list is drawn once, at the end.
+    SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+    fillMeasure.context = GetDC(phoneBookDialog);
+    GetTextMetricsA(fillMeasure.context, &fillMeasure.metrics);
     WORD status = TELVANEENUMENTRIES(phoneBookPath, ENUMPHONEBOOKENTRYNAME, first, second, SortModeTag(mode));
+    ReleaseDC(phoneBookDialog, fillMeasure.context);
+    fillMeasure.context = nullptr;
+    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
+
     SHOWPHONEBOOKERRORMESSAGE(window, status);
     return status;
 }
