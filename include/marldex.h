@@ -39,6 +39,9 @@ INT_PTR CALLBACK PHONEBOOKDLGBOXPROC(HWND dialog, UINT message, WPARAM wParam, L
 INT_PTR CALLBACK SEARCHDLGBOXPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK SORTBYDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
+/* The record editor, "Edit Record" and "Add Record". */
+INT_PTR CALLBACK EDITDLGBOXPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
 #ifdef __cplusplus
 }
 #endif

@@ -286,9 +286,7 @@ BOOL OnCommand(HWND dialog, int id, WORD code)
 INT_PTR RunEditor(HINSTANCE instance, HWND owner, const char* cgaTemplate, const char* fullTemplate)
 {
     const char* name = GetSystemMetrics(SM_CYSCREEN) <= 200 ? cgaTemplate : fullTemplate;
-    // The record editor's own procedure and templates come with the editor; until then
-    // DialogBox finds no template and returns -1.
-    return RunModalDialog(instance, owner, name, DLGBOXPROC);
+    return RunModalDialog(instance, owner, name, EDITDLGBOXPROC);
 }
 
 }  // namespace
