@@ -35,6 +35,13 @@ void RandomName(char* text, size_t size)
     text[length] = 0;
 }
 
+void Exec(sqlite3* db, const char* sql)
+{
+    Check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sql);
+}
+
+}  // namespace
+
 PhoneBookRecord MakeEntry(size_t i)
 {
     PhoneBookRecord record;
@@ -50,13 +57,6 @@ PhoneBookRecord MakeEntry(size_t i)
     record.dataBits = 8;
     return record;
 }
-
-void Exec(sqlite3* db, const char* sql)
-{
-    Check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sql);
-}
-
-}  // namespace
 
 double NowMs()
 {

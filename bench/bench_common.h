@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "phonebook.h"
+
 namespace bench {
 
 double NowMs();
@@ -17,6 +19,9 @@ void Check(bool ok, const char* what);
 std::string DataFolder();
 // Copies build/bin into folder (made if missing); returns it with a trailing backslash.
 std::string CopyInstallation(const std::string& folder);
+
+// Generated entry i: random mixed-case names, one number, 2400/N/8/1.
+PhoneBookRecord MakeEntry(size_t i);
 
 // A phone book of count generated entries at path, made by the store and filled in one
 // SQLite transaction; kept for the next run when it already holds count entries.

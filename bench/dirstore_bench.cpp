@@ -12,21 +12,18 @@
 #include <string>
 #include <vector>
 
+#include "bench_common.h"
 #include "dirstore.h"
 #include "phone_book.h"
 
 namespace {
 
+using bench::Check;
+using bench::MakeEntry;
+
 double Now()
 {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return counter.QuadPart * 1000.0 / frequency.QuadPart;
+    return bench::NowMs();
 }
 
 // Median milliseconds of runs calls of work; prepare runs before each, untimed.
@@ -40,16 +37,7 @@ double Median(int runs, const std::function<void()>& work, const std::function<v
         work();
         times.push_back(Now() - start);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-void Check(bool ok, const char* what)
-{
-    if (!ok) {
-        fprintf(stderr, "benchmark failed: %s\n", what);
-        ExitProcess(1);
-    }
+    return bench::Median(times);
 }
 
 void Exec(sqlite3* db, const char* sql)
@@ -78,63 +66,6 @@ struct Stmt {
 };
 size_t Stmt::sink = 0;
 
-uint32_t seed = 12345;
-uint32_t Random()
-{
-    seed = seed * 1103515245 + 12345;
-    return seed >> 8;
-}
-
-void RandomName(char* text, size_t size)
-{
-    size_t length = 3 + Random() % (size - 4 < 10 ? size - 4 : 10);
-    for (size_t i = 0; i < length; ++i) {
-        char letter = static_cast<char>('a' + Random() % 26);
-        text[i] = Random() % 3 == 0 ? static_cast<char>(letter - 'a' + 'A') : letter;
-    }
-    text[length] = 0;
-}
-
-PhoneBookRecord MakeEntry(size_t i)
-{
-    PhoneBookRecord record;
-    memset(&record, 0, sizeof record);
-    snprintf(record.recordId, sizeof record.recordId, "R%07u", static_cast<unsigned>(Random() % 10000000));
-    record.recordId[1] = static_cast<char>(i % 2 ? 'a' + Random() % 26 : 'A' + Random() % 26);
-    RandomName(record.lastName, sizeof record.lastName);
-    RandomName(record.firstName, sizeof record.firstName);
-    RandomName(record.company, sizeof record.company);
-    strcpy(record.phones[0].number, "555-0100");
-    record.phoneCount = 1;
-    return record;
-}
-
-// A phone book made by the store, filled in one transaction of plain SQLite.
-void Generate(const std::string& path, size_t count)
-{
-    DeleteFileA(path.c_str());
-    Check(ISOURPHONEBOOK(path.c_str()), "creating the phone book");
-    dirstore::PhoneBook::CloseCached();
-    sqlite3* db = nullptr;
-    Check(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK, "open");
-    Exec(db, "BEGIN");
-    {
-        Stmt insert(db, "INSERT INTO entries(record_id, last_name, first_name, company, record) VALUES(?1, ?2, ?3, ?4, ?5)");
-        for (size_t i = 0; i < count; ++i) {
-            PhoneBookRecord record = MakeEntry(i);
-            sqlite3_bind_text(insert.stmt, 1, record.recordId, -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert.stmt, 2, record.lastName, -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert.stmt, 3, record.firstName, -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert.stmt, 4, record.company, -1, SQLITE_TRANSIENT);
-            sqlite3_bind_blob(insert.stmt, 5, &record, sizeof record, SQLITE_TRANSIENT);
-            Check(sqlite3_step(insert.stmt) == SQLITE_DONE, "insert");
-            sqlite3_reset(insert.stmt);
-        }
-    }
-    Exec(db, "COMMIT");
-    sqlite3_close(db);
-}
-
 WORD WINAPI Ignore(char*, char*, WORD)
 {
     return 0;
@@ -162,7 +93,9 @@ const char* const kTagLabel[] = {"record ID", "name", "company", "physical"};
 void Measure(const std::string& folder, size_t count)
 {
     std::string path = folder + "\\bench-" + std::to_string(count) + ".pbk";
-    Generate(path, count);
+    bench::GenerateBook(path, count);
+    // The store opens the file afresh, as on a host's first call.
+    dirstore::PhoneBook::CloseCached();
     const char* p = path.c_str();
     sqlite3* plain = nullptr;
     Check(sqlite3_open_v2(path.c_str(), &plain, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK, "open plain");
@@ -285,13 +218,7 @@ void Measure(const std::string& folder, size_t count)
 
 int main(int argc, char** argv)
 {
-    std::string folder = DIRSTORE_BENCH_DIR;
-    for (char& c : folder) {
-        if (c == '/')
-            c = '\\';
-    }
-    folder = "Z:" + folder;
-    CreateDirectoryA(folder.c_str(), nullptr);
+    std::string folder = bench::DataFolder();
     std::vector<size_t> sizes = {1000, 10000, 100000};
     if (argc > 1)
         sizes = {static_cast<size_t>(atol(argv[1]))};
