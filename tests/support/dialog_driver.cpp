@@ -198,9 +198,13 @@ DialogScript& DialogScript::SetText(int id, const std::string& text)
             return false;
         COMBOBOXINFO combo{};
         combo.cbSize = sizeof combo;
-        // Typing into a combo box goes to its edit field, which notifies as typing does.
-        if (IsComboBox(control) && GetComboBoxInfo(control, &combo) && combo.hwndItem)
-            control = combo.hwndItem;
+        // A combo box's edit field does not notify a WM_SETTEXT; a replaced selection
+        // notifies (CBN_EDITCHANGE) and keeps to the text limit, as typing does.
+        if (IsComboBox(control) && GetComboBoxInfo(control, &combo) && combo.hwndItem) {
+            SendMessageA(combo.hwndItem, EM_SETSEL, 0, -1);
+            SendMessageA(combo.hwndItem, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+            return true;
+        }
         SetWindowTextA(control, text.c_str());
         return true;
     });

@@ -1,4 +1,4 @@
-// The browser tests' phone books and the host's call into a private installation.
+// Phone books of the tests' own and the host's call into a private installation.
 #include "phone_book_fixture.h"
 
 #include <cstring>

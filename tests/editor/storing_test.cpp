@@ -1,0 +1,113 @@
+// How the editor stores an entry: under a changed record ID in edit mode, as a new entry
+// in add mode, one after another with Add Next.
+#include "editor_fixture.h"
+
+#include "core/module_state.h"
+
+TEST_F(EditorTest, editModeWithTheIdOfAnotherEntryAsksBeforeReplacingIt)
+{
+    const struct {
+        int answer;
+        Items ids;
+        const char* editedUnder;
+        const char* otherLastName;
+    } cases[] = {{IDYES, {"B"}, "B", nullptr}, {IDNO, {"A", "B"}, "A", "Baker"}};
+    for (const auto& c : cases) {
+        EmptyBook();
+        AddEntries({Entry("A", "Adams"), Entry("B", "Baker")});
+        EditEntry("A", [&](DialogScript& s) {
+            s.SetText(IDC_ED_RECORD_ID, "B")
+                .SetText(IDC_ED_LAST_NAME, "Archer")
+                .Click(IDOK)
+                .ExpectMessage("Phone Book", "Phone Book Record (B) exists.  Replace?", c.answer);
+        });
+        EXPECT_EQ(StoredIds(), c.ids) << "answer " << c.answer;
+        EXPECT_STREQ(Stored(c.editedUnder).lastName, "Archer") << "answer " << c.answer;
+        if (c.otherLastName) {
+            EXPECT_STREQ(Stored("B").lastName, c.otherLastName) << "answer " << c.answer;
+        }
+    }
+}
+
+TEST_F(EditorTest, editModeWithAFreeIdMovesTheEntryAndRefillsTheList)
+{
+    AddEntries({Entry("A", "Adams"), Entry("B", "Baker")});
+    EditEntry("A", [](DialogScript& s) {
+        s.SetText(IDC_ED_RECORD_ID, "Z")
+            .Click(IDOK)
+            .WaitFor("Phone Book")
+            .Inspect([](const DialogView& book) {
+                EXPECT_EQ(book.Items(IDC_PB_LIST), (Items{"B", "Z"}));
+                EXPECT_EQ(book.Text(IDC_PB_RECORD_ID), "Z");
+            });
+    });
+    EXPECT_EQ(StoredIds(), (Items{"B", "Z"}));
+    EXPECT_STREQ(Stored("Z").lastName, "Adams");
+}
+
+TEST_F(EditorTest, addModeWithAnExistingIdEndsOnYesAndStaysOnNo)
+{
+    AddEntries({Entry("A", "Adams"), Entry("B", "Baker")});
+    AddEntry("A", [](DialogScript& s) {
+        s.SetText(IDC_ED_RECORD_ID, "B")
+            .SetText(IDC_ED_LAST_NAME, "Newman")
+            .SetText(IDC_ED_NUMBER, "555-0142")
+            .Click(IDOK)
+            .ExpectMessage("Phone Book", "Phone Book Record (B) exists.  Replace?", IDNO)
+            .WaitFor(AddCaption(2))
+            .Inspect([](const DialogView& editor) {
+                EXPECT_EQ(editor.Text(IDC_ED_RECORD_ID), "B");
+                EXPECT_EQ(editor.Text(IDC_ED_LAST_NAME), "Newman");
+                EXPECT_EQ(editor.Items(IDC_ED_NUMBER), (Items{"555-0142"}));
+            })
+            .Click(IDCANCEL);
+    }, IDOK);
+    EXPECT_STREQ(Stored("B").lastName, "Baker");
+    // The working record was put back as it was before OK: the browser still shows A.
+    EXPECT_STREQ(caller_.recordId, "A");
+
+    AddEntry("A", [](DialogScript& s) {
+        s.SetText(IDC_ED_RECORD_ID, "B")
+            .SetText(IDC_ED_LAST_NAME, "Newman")
+            .SetText(IDC_ED_NUMBER, "555-0142")
+            .Click(IDOK)
+            .ExpectMessage("Phone Book", "Phone Book Record (B) exists.  Replace?", IDYES);
+    }, IDOK);
+    EXPECT_EQ(StoredIds(), (Items{"A", "B"}));
+    EXPECT_STREQ(Stored("B").lastName, "Newman");
+    EXPECT_STREQ(Stored("B").phones[0].number, "555-0142");
+    EXPECT_STREQ(caller_.recordId, "B") << "the browser shows the entry just stored";
+}
+
+TEST_F(EditorHereTest, addNextStoresEachEntryAndCancelKeepsThem)
+{
+    AddEntries({Entry("A")});
+    chosenPhoneIndex = 5;
+    DialogScript script;
+    script.WaitFor(AddCaption(1))
+        .SetText(IDC_ED_RECORD_ID, "X1")
+        .SetText(IDC_ED_LAST_NAME, "First")
+        .SetText(IDC_ED_NUMBER, "555-0001")
+        .Click(IDC_ED_ADD_NEXT)
+        .WaitFor(AddCaption(2))
+        .Inspect([](const DialogView& editor) {
+            EXPECT_EQ(editor.Text(IDC_ED_RECORD_ID), "");
+            EXPECT_EQ(editor.Text(IDC_ED_LAST_NAME), "");
+            EXPECT_TRUE(editor.Items(IDC_ED_NUMBER).empty());
+            EXPECT_EQ(editor.Text(IDC_ED_TYPE), "Default data");
+            EXPECT_EQ(editor.Text(IDC_ED_LOCATION), "Work");
+            EXPECT_TRUE(editor.HasFocus(IDC_ED_LAST_NAME));
+        })
+        .SetText(IDC_ED_RECORD_ID, "X2")
+        .SetText(IDC_ED_NUMBER, "555-0002")
+        .Click(IDC_ED_ADD_NEXT)
+        .WaitFor(AddCaption(3))
+        .Click(IDCANCEL);
+    EXPECT_EQ(RunEditor(true, script), IDCANCEL);
+    EXPECT_EQ(StoredIds(), (Items{"A", "X1", "X2"}));
+    EXPECT_STREQ(Stored("X1").lastName, "First");
+    EXPECT_EQ(Stored("X2").phoneCount, 1);
+    EXPECT_STREQ(Stored("X2").phones[0].number, "555-0002");
+    EXPECT_STREQ(Stored("X2").phones[0].location, "Work");
+    EXPECT_EQ(chosenPhoneIndex, 5) << "Cancel gives back the choice the editor found";
+}
