@@ -5,66 +5,15 @@
 #include <vector>
 
 #include "browser_test_ids.h"
-#include "dialog_template.h"
 #include "installed_module.h"
+#include "template_check.h"
 
 namespace {
 
-struct ControlSpec {
-    int id;
-    const char* className;
-    DWORD style;  // beside WS_CHILD | WS_VISIBLE
-    const char* text;
-    RECT units;   // x, y, width, height in dialog units
-};
-
-struct TemplateSpec {
-    const char* name;
-    const char* caption;
-    RECT units;
-    std::vector<ControlSpec> controls;
-};
-
-constexpr DWORD kDialogStyle = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT;
-
-void ExpectRect(const RECT& actual, const RECT& expected, const std::string& where)
-{
-    EXPECT_EQ(actual.left, expected.left) << where << " x";
-    EXPECT_EQ(actual.top, expected.top) << where << " y";
-    EXPECT_EQ(actual.right, expected.right) << where << " width";
-    EXPECT_EQ(actual.bottom, expected.bottom) << where << " height";
-}
-
-void ExpectTemplate(const TemplateSpec& spec)
-{
-    InstalledModule module;
-    DialogTemplate dialog;
-    ASSERT_TRUE(ReadDialogTemplate(module.Handle(), spec.name, &dialog)) << spec.name;
-    EXPECT_EQ(dialog.caption, spec.caption);
-    EXPECT_EQ(dialog.style, kDialogStyle) << spec.name << std::hex << " style " << dialog.style;
-    EXPECT_EQ(dialog.fontName, "Helv") << spec.name;
-    EXPECT_EQ(dialog.pointSize, 8) << spec.name;
-    ExpectRect(dialog.units, spec.units, spec.name);
-
-    ASSERT_EQ(dialog.items.size(), spec.controls.size()) << spec.name;
-    for (size_t i = 0; i < spec.controls.size(); ++i) {
-        const ControlSpec& expected = spec.controls[i];
-        const DialogTemplateItem& item = dialog.items[i];
-        std::string where = std::string(spec.name) + " control " + std::to_string(i + 1) + " (" +
-                            std::to_string(expected.id) + " \"" + expected.text + "\")";
-        EXPECT_EQ(item.id, expected.id) << where << ": tab order";
-        EXPECT_STRCASEEQ(item.className.c_str(), expected.className) << where;
-        EXPECT_EQ(item.style, expected.style | WS_CHILD | WS_VISIBLE) << where << std::hex << " style " << item.style;
-        EXPECT_EQ(item.text, expected.text) << where;
-        ExpectRect(item.units, expected.units, where);
-    }
-}
-
 // The templates' classes are real: the dialog can be made.
-void ExpectCreated(const char* name)
+void ExpectCreated(HMODULE module, const char* name)
 {
-    InstalledModule module;
-    HWND dialog = CreateDialogA(module.Handle(), name, nullptr, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; });
+    HWND dialog = CreateDialogA(module, name, nullptr, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; });
     EXPECT_NE(dialog, nullptr) << name;
     DestroyWindow(dialog);
 }
@@ -78,7 +27,8 @@ constexpr DWORD kNone = 0;
 
 TEST(BrowserTemplates, phoneBook)
 {
-    ExpectTemplate({"PHONEBOOK",
+    InstalledModule module;
+    ExpectTemplate(module.Handle(), {"PHONEBOOK",
                     "Phone Book",
                     {35, 39, 305, 199},
                     {
@@ -123,12 +73,13 @@ TEST(BrowserTemplates, phoneBook)
                         {207, "ctitle", kNone, "U-W", {182, 11, 29, 12}},
                         {208, "ctitle", kNone, "X-Z", {211, 11, 29, 12}},
                     }});
-    ExpectCreated("PHONEBOOK");
+    ExpectCreated(module.Handle(), "PHONEBOOK");
 }
 
 TEST(BrowserTemplates, searchAndSortBy)
 {
-    ExpectTemplate({"SEARCH",
+    InstalledModule module;
+    ExpectTemplate(module.Handle(), {"SEARCH",
                     "Search",
                     {10, 35, 136, 55},
                     {
@@ -137,7 +88,7 @@ TEST(BrowserTemplates, searchAndSortBy)
                         {1, "Button", BS_DEFPUSHBUTTON | kTab, "&OK", {20, 35, 40, 14}},
                         {2, "Button", BS_PUSHBUTTON | kTab, "&Cancel", {76, 35, 40, 14}},
                     }});
-    ExpectTemplate({"SORTBY",
+    ExpectTemplate(module.Handle(), {"SORTBY",
                     "Sort By",
                     {78, 66, 108, 74},
                     {
@@ -146,6 +97,6 @@ TEST(BrowserTemplates, searchAndSortBy)
                         {1, "Button", BS_DEFPUSHBUTTON | kTab, "&OK", {65, 9, 35, 14}},
                         {2, "Button", BS_PUSHBUTTON | kTab, "&Cancel", {65, 28, 35, 14}},
                     }});
-    ExpectCreated("SEARCH");
-    ExpectCreated("SORTBY");
+    ExpectCreated(module.Handle(), "SEARCH");
+    ExpectCreated(module.Handle(), "SORTBY");
 }

@@ -7,21 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "dialog_template.h"
 #include "installed_module.h"
+#include "template_check.h"
 #include "resources/editor_ids.h"
 
 namespace {
 
-struct ControlSpec {
-    int id;
-    const char* className;
-    DWORD style;  // beside WS_CHILD | WS_VISIBLE
-    std::string text;
-    RECT units;   // x, y, width, height; ignored where the layout is ours
-};
+using ControlSpec = ExpectedControl;
 
-constexpr DWORD kDialogStyle = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT;
 constexpr DWORD kEdit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
 constexpr DWORD kNumber = CBS_DROPDOWN | CBS_AUTOHSCROLL | CBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP;
 constexpr DWORD kType = CBS_DROPDOWNLIST | CBS_AUTOHSCROLL | CBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP;
@@ -131,104 +124,26 @@ std::vector<ControlSpec> NewCgaControls()
     return controls;
 }
 
-void ExpectTemplate(const char* name, const char* caption, SIZE size, const std::vector<ControlSpec>& controls,
-                    bool positions)
-{
-    InstalledModule module;
-    DialogTemplate dialog;
-    ASSERT_TRUE(ReadDialogTemplate(module.Handle(), name, &dialog)) << name;
-    EXPECT_EQ(dialog.caption, caption) << name;
-    EXPECT_EQ(dialog.style, kDialogStyle) << name << std::hex << " style " << dialog.style;
-    EXPECT_EQ(dialog.fontName, "Helv") << name;
-    EXPECT_EQ(dialog.pointSize, 8) << name;
-    EXPECT_EQ(dialog.units.right, size.cx) << name << " width";
-    EXPECT_EQ(dialog.units.bottom, size.cy) << name << " height";
-    ASSERT_EQ(dialog.items.size(), controls.size()) << name;
-    for (size_t i = 0; i < controls.size(); ++i) {
-        const ControlSpec& expected = controls[i];
-        const DialogTemplateItem& item = dialog.items[i];
-        std::string where = std::string(name) + " control " + std::to_string(i + 1) + " (" +
-                            std::to_string(expected.id) + " \"" + expected.text + "\")";
-        EXPECT_EQ(item.id, expected.id) << where << ": tab order";
-        EXPECT_STRCASEEQ(item.className.c_str(), expected.className) << where;
-        EXPECT_EQ(item.style, expected.style | WS_CHILD | WS_VISIBLE) << where << std::hex << " style " << item.style;
-        EXPECT_EQ(item.text, expected.text) << where;
-        if (positions) {
-            EXPECT_EQ(item.units.left, expected.units.left) << where << " x";
-            EXPECT_EQ(item.units.top, expected.units.top) << where << " y";
-            EXPECT_EQ(item.units.right, expected.units.right) << where << " width";
-            EXPECT_EQ(item.units.bottom, expected.units.bottom) << where << " height";
-        }
-    }
-}
-
-struct Placed {
-    std::string what;
-    RECT rect;  // in the dialog's client pixels, as Wine made the control
-    bool group;
-};
-
-void Collect(HWND child, std::vector<Placed>* placed)
-{
-    char text[64] = "";
-    GetWindowTextA(child, text, sizeof text);
-    RECT rect;
-    GetWindowRect(child, &rect);
-    MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&rect), 2);
-    bool group = (GetWindowLongA(child, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX &&
-                 GetClassNameA(child, text + 40, 20) && lstrcmpiA(text + 40, "Button") == 0;
-    placed->push_back({std::to_string(GetDlgCtrlID(child)) + " \"" + std::string(text).substr(0, 39) + "\"", rect,
-                       group});
-}
-
-bool Inside(const RECT& inner, const RECT& outer)
-{
-    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-           inner.bottom <= outer.bottom;
-}
-
-// Every control within the dialog; no two overlapping, but for controls inside a group box.
-void ExpectLaidOut(const char* name)
-{
-    InstalledModule module;
-    HWND dialog = CreateDialogA(module.Handle(), name, nullptr, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; });
-    ASSERT_NE(dialog, nullptr) << name;
-    std::vector<Placed> placed;
-    // The dialog's own controls, not the parts of its combo boxes.
-    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        Collect(child, &placed);
-    RECT client;
-    GetClientRect(dialog, &client);
-    for (size_t i = 0; i < placed.size(); ++i) {
-        EXPECT_TRUE(Inside(placed[i].rect, client)) << name << ": " << placed[i].what << " is cut off";
-        for (size_t j = i + 1; j < placed.size(); ++j) {
-            const Placed& a = placed[i];
-            const Placed& b = placed[j];
-            if ((a.group && Inside(b.rect, a.rect)) || (b.group && Inside(a.rect, b.rect)))
-                continue;
-            RECT overlap;
-            EXPECT_FALSE(IntersectRect(&overlap, &a.rect, &b.rect)) << name << ": " << a.what << " overlaps " << b.what;
-        }
-    }
-    DestroyWindow(dialog);
-}
-
 }  // namespace
 
 TEST(EditorTemplates, editAndNewHoldTheirControlsInTabOrder)
 {
-    ExpectTemplate("EDIT", "Edit Record", {305, 229}, EditControls(), true);
-    ExpectTemplate("NEW", "Add Record", {305, 227}, NewControls(), true);
+    InstalledModule module;
+    ExpectTemplate(module.Handle(), {"EDIT", "Edit Record", {10, 10, 305, 229}, EditControls()});
+    ExpectTemplate(module.Handle(), {"NEW", "Add Record", {10, 10, 305, 227}, NewControls()});
 }
 
 TEST(EditorTemplates, theCgaVariantsHoldTheSameControls)
 {
-    ExpectTemplate("EDITCGA", "Edit Record", {300, 197}, CgaControls(EditControls()), false);
-    ExpectTemplate("NEWCGA", "Add Record", {298, 199}, NewCgaControls(), false);
+    InstalledModule module;
+    ExpectTemplate(module.Handle(), {"EDITCGA", "Edit Record", {0, 0, 300, 197}, CgaControls(EditControls())},
+                   Places::ours);
+    ExpectTemplate(module.Handle(), {"NEWCGA", "Add Record", {0, 0, 298, 199}, NewCgaControls()}, Places::ours);
 }
 
 TEST(EditorTemplates, noControlOverlapsAnotherOrIsCutOff)
 {
+    InstalledModule module;
     for (const char* name : {"NEW", "EDITCGA", "NEWCGA"})
-        ExpectLaidOut(name);
+        ExpectLaidOut(module.Handle(), name);
 }
