@@ -1,0 +1,47 @@
+// Control ids of the connection settings templates: TERMINALSETTINGS, STARTUP,
+// FILETRANSFERS and ZMODEMSTATUS.
+#pragma once
+
+#ifndef IDC_STATIC
+#define IDC_STATIC -1
+#endif
+
+// TERMINALSETTINGS
+#define IDC_TERM_EMULATION 100
+#define IDC_TERM_UPPER_CASE 101
+#define IDC_TERM_LOCAL_ECHO 102
+#define IDC_TERM_AUTO_LINEFEED 103
+#define IDC_TERM_BREAK_TIME 104
+#define IDC_TERM_INPUT_FILTER 105
+
+// STARTUP
+#define IDC_STARTUP_SCRIPT 201
+
+// FILETRANSFERS
+#define IDC_FT_EXPAND_TABS 100
+#define IDC_FT_TAB_WIDTH 101
+#define IDC_FT_BLANK_LINES 102
+#define IDC_FT_CHAR_DELAY_MODE 103 /* 103..104: Delay, Echo, in asciiCharDelayMode's order */
+#define IDC_FT_CHAR_ECHO 104
+#define IDC_FT_LINE_DELAY_MODE 105 /* 105..108: Delay, Echo, Manual, Char, in asciiLineDelayMode's order */
+#define IDC_FT_LINE_ECHO 106
+#define IDC_FT_LINE_MANUAL 107
+#define IDC_FT_LINE_CHAR 108
+#define IDC_FT_CHAR_DELAY 109
+#define IDC_FT_LINE_DELAY 110
+#define IDC_FT_WAIT_CHAR 111
+#define IDC_FT_PROTOCOL 112
+#define IDC_FT_PROTOCOL_LIST 113
+
+// ZMODEMSTATUS: value fields the host fills while a transfer runs
+#define IDC_ZS_PROTOCOL 100
+#define IDC_ZS_STATUS 101
+#define IDC_ZS_FILE_NUMBER 102
+#define IDC_ZS_FILE_NAME 103
+#define IDC_ZS_FILE_SIZE 104
+#define IDC_ZS_BLOCK_CHECK 105
+#define IDC_ZS_BYTES_LEFT 106
+#define IDC_ZS_BYTES_TRANSFERRED 107
+#define IDC_ZS_TRANSFER_TIME 108
+#define IDC_ZS_CORRECTIONS 109
+#define IDC_ZS_ERRORS 110

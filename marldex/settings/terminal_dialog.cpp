@@ -1,0 +1,101 @@
+// The "Terminal Settings" dialog: the entry's emulation file, terminal filters and break
+// length, written into the working record on OK.
+#include "core/module_state.h"
+#include "core/number16.h"
+#include "core/record_text.h"
+#include "marldex.h"
+#include "resources/settings_ids.h"
+#include "resources/string_ids.h"
+#include "settings/directory_list.h"
+#include "tipward.h"
+
+namespace {
+
+constexpr UINT_PTR kTerminalHelp = 5255;
+constexpr int kTtyEntry = 0;
+
+void ShowFlag(HWND dialog, int id, uint16_t flag)
+{
+    CheckDlgButton(dialog, id, flag);
+}
+
+uint16_t ReadFlag(HWND dialog, int id)
+{
+    return IsDlgButtonChecked(dialog, id) ? 1 : 0;
+}
+
+BOOL OnInitDialog(HWND dialog)
+{
+    REGISTERHELP();
+    SetPropA(dialog, TIPWARD_HELP_PROPERTY, reinterpret_cast<HANDLE>(kTerminalHelp));
+    ShowFlag(dialog, IDC_TERM_UPPER_CASE, workingRecord.convertUpperCase);
+    ShowFlag(dialog, IDC_TERM_LOCAL_ECHO, workingRecord.localEcho);
+    ShowFlag(dialog, IDC_TERM_AUTO_LINEFEED, workingRecord.autoLinefeed);
+    ShowFlag(dialog, IDC_TERM_INPUT_FILTER, workingRecord.inputFilter);
+
+    // CB_DIR sorts its files in among items already listed, so "TTY" goes in afterwards
+    // to stay entry 0.
+    ListModuleFiles(dialog, IDC_TERM_EMULATION, "*.emu");
+    char tty[kFileFieldSize];
+    LoadStringA(instanceHandle, IDS_EMULATION_TTY, tty, sizeof tty);
+    SendDlgItemMessageA(dialog, IDC_TERM_EMULATION, CB_INSERTSTRING, kTtyEntry, reinterpret_cast<LPARAM>(tty));
+
+    char emulationFile[sizeof workingRecord.emulationFile];
+    CopyField(emulationFile, workingRecord.emulationFile);
+    if (SendDlgItemMessageA(dialog, IDC_TERM_EMULATION, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                            reinterpret_cast<LPARAM>(emulationFile)) == CB_ERR)
+        SendDlgItemMessageA(dialog, IDC_TERM_EMULATION, CB_SETCURSEL, kTtyEntry, 0);
+    ShowUnsigned16(dialog, IDC_TERM_BREAK_TIME, workingRecord.breakTime);
+    return FALSE;
+}
+
+void OnOk(HWND dialog)
+{
+    workingRecord.convertUpperCase = ReadFlag(dialog, IDC_TERM_UPPER_CASE);
+    workingRecord.localEcho = ReadFlag(dialog, IDC_TERM_LOCAL_ECHO);
+    workingRecord.autoLinefeed = ReadFlag(dialog, IDC_TERM_AUTO_LINEFEED);
+    workingRecord.inputFilter = ReadFlag(dialog, IDC_TERM_INPUT_FILTER);
+
+    BOOL translated = FALSE;
+    uint16_t breakTime = ReadUnsigned16(dialog, IDC_TERM_BREAK_TIME, &translated);
+    if (translated)
+        workingRecord.breakTime = breakTime;
+
+    auto selection = SendDlgItemMessageA(dialog, IDC_TERM_EMULATION, CB_GETCURSEL, 0, 0);
+    if (selection == kTtyEntry)
+        workingRecord.emulationFile[0] = '\0';
+    else if (selection > kTtyEntry)
+        GetListedName(dialog, IDC_TERM_EMULATION, selection, workingRecord.emulationFile);
+    EndDialog(dialog, IDOK);
+}
+
+}  // namespace
+
+INT_PTR CALLBACK TERMINALDLGBOXPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        return OnInitDialog(dialog);
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDC_TERM_UPPER_CASE:
+        case IDC_TERM_LOCAL_ECHO:
+        case IDC_TERM_AUTO_LINEFEED:
+        case IDC_TERM_INPUT_FILTER:
+            CheckDlgButton(dialog, LOWORD(wParam), IsDlgButtonChecked(dialog, LOWORD(wParam)) ? 0 : 1);
+            return FALSE;
+        case IDOK:
+            OnOk(dialog);
+            return TRUE;
+        case IDCANCEL:
+            EndDialog(dialog, IDCANCEL);
+            return TRUE;
+        }
+        return FALSE;
+    case WM_DESTROY:
+        RemovePropA(dialog, TIPWARD_HELP_PROPERTY);
+        UNREGISTERHELP();
+        return FALSE;
+    }
+    return FALSE;
+}
