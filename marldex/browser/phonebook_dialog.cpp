@@ -4,6 +4,7 @@
 
 #include "browser/browser.h"
 #include "core/default_record.h"
+#include "core/dialog_help.h"
 #include "core/module_state.h"
 #include "core/record_text.h"
 #include "core/shared_dialogs.h"
@@ -11,7 +12,6 @@
 #include "marldex.h"
 #include "resources/browser_ids.h"
 #include "resources/string_ids.h"
-#include "tipward.h"
 
 HWND phoneBookDialog;
 WORD sortMode = kSortByRecordId;
@@ -99,8 +99,7 @@ bool EnsureIndexes(HWND dialog)
 
 BOOL OnInitDialog(HWND dialog)
 {
-    REGISTERHELP();
-    SetPropA(dialog, TIPWARD_HELP_PROPERTY, reinterpret_cast<HANDLE>(kPhoneBookHelp));
+    RegisterDialogHelp(dialog, kPhoneBookHelp);
     if (phoneBookPath[0] == '\0')
         return TRUE;
 
@@ -313,8 +312,7 @@ INT_PTR CALLBACK PHONEBOOKDLGBOXPROC(HWND dialog, UINT message, WPARAM wParam, L
     case WM_DESTROY:
         ReleasePanelFont(dialog);
         ForgetSelectedTabWindow();
-        RemovePropA(dialog, TIPWARD_HELP_PROPERTY);
-        UNREGISTERHELP();
+        UnregisterDialogHelp(dialog);
         return FALSE;
     }
     return FALSE;

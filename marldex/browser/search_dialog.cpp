@@ -1,10 +1,10 @@
 // The "Search" dialog: the beginning of a list line to look for.
 #include "browser/browser.h"
+#include "core/dialog_help.h"
 #include "core/module_state.h"
 #include "marldex.h"
 #include "resources/browser_ids.h"
 #include "resources/string_ids.h"
-#include "tipward.h"
 
 char searchText[kSearchTextSize];
 
@@ -28,8 +28,7 @@ UINT SearchLabel()
 
 BOOL OnInitDialog(HWND dialog)
 {
-    REGISTERHELP();
-    SetPropA(dialog, TIPWARD_HELP_PROPERTY, reinterpret_cast<HANDLE>(kSearchHelp));
+    RegisterDialogHelp(dialog, kSearchHelp);
     LoadStringA(instanceHandle, SearchLabel(), scratchText, sizeof scratchText - 1);
     lstrcatA(scratchText, ":");
     SetDlgItemTextA(dialog, IDC_SEARCH_LABEL, scratchText);
@@ -58,8 +57,7 @@ INT_PTR CALLBACK SEARCHDLGBOXPROC(HWND dialog, UINT message, WPARAM wParam, LPAR
         }
         return FALSE;
     case WM_DESTROY:
-        RemovePropA(dialog, TIPWARD_HELP_PROPERTY);
-        UNREGISTERHELP();
+        UnregisterDialogHelp(dialog);
         return FALSE;
     }
     return FALSE;

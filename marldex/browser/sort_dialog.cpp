@@ -1,10 +1,10 @@
 // The "Sort By" dialog: the order of the entry list.
 #include "browser/browser.h"
+#include "core/dialog_help.h"
 #include "core/module_state.h"
 #include "marldex.h"
 #include "resources/browser_ids.h"
 #include "resources/string_ids.h"
-#include "tipward.h"
 
 namespace {
 
@@ -12,8 +12,7 @@ constexpr UINT_PTR kSortByHelp = 5240;
 
 BOOL OnInitDialog(HWND dialog)
 {
-    REGISTERHELP();
-    SetPropA(dialog, TIPWARD_HELP_PROPERTY, reinterpret_cast<HANDLE>(kSortByHelp));
+    RegisterDialogHelp(dialog, kSortByHelp);
     // Line k stands for sort mode 600 + k.
     for (UINT k = 0; k < 3; ++k) {
         LoadStringA(instanceHandle, IDS_SORT_CHOICE_RECORD_ID + k, scratchText, sizeof scratchText);
@@ -52,8 +51,7 @@ INT_PTR CALLBACK SORTBYDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM)
         return TRUE;
     }
     case WM_DESTROY:
-        RemovePropA(dialog, TIPWARD_HELP_PROPERTY);
-        UNREGISTERHELP();
+        UnregisterDialogHelp(dialog);
         return FALSE;
     }
     return FALSE;

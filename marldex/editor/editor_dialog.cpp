@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "browser/browser.h"
+#include "core/dialog_help.h"
 #include "core/module_state.h"
 #include "core/record_text.h"
 #include "core/shared_dialogs.h"
@@ -12,7 +13,6 @@
 #include "marldex.h"
 #include "resources/editor_ids.h"
 #include "resources/string_ids.h"
-#include "tipward.h"
 
 namespace {
 
@@ -77,8 +77,7 @@ BOOL OnInitDialog(HWND dialog)
     LimitText(dialog, IDC_ED_COMPANY, EM_LIMITTEXT, sizeof(PhoneBookRecord::company) - 1);
     LimitText(dialog, IDC_ED_COMMENTS, EM_LIMITTEXT, sizeof(PhoneBookRecord::comments) - 1);
 
-    REGISTERHELP();
-    SetPropA(dialog, TIPWARD_HELP_PROPERTY, reinterpret_cast<HANDLE>(EditMode() ? kEditRecordHelp : kAddRecordHelp));
+    RegisterDialogHelp(dialog, EditMode() ? kEditRecordHelp : kAddRecordHelp);
     if (EditMode()) {
         ShowRecordField(dialog, IDC_ED_RECORD_ID, workingRecord.recordId);
         CopyField(oldRecordId, workingRecord.recordId);
@@ -383,8 +382,7 @@ INT_PTR CALLBACK EDITDLGBOXPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM
     case WM_COMMAND:
         return OnCommand(dialog, LOWORD(wParam), HIWORD(wParam));
     case WM_DESTROY:
-        RemovePropA(dialog, TIPWARD_HELP_PROPERTY);
-        UNREGISTERHELP();
+        UnregisterDialogHelp(dialog);
         return FALSE;
     }
     return FALSE;
