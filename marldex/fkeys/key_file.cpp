@@ -1,0 +1,255 @@
+// The key file: a text file of "@keyword='value'" lines in the module directory, and the
+// handling of its name.
+#include <cstdio>
+#include <cstring>
+
+#include "core/module_state.h"
+#include "core/record_text.h"
+#include "fkeys/fkeys.h"
+#include "resources/fkeys_ids.h"
+
+namespace {
+
+// Lines are read 255 characters at a time; the rest of a longer line is a line of its own.
+constexpr int kLineLength = 255;
+constexpr char kKeyFileExtension[] = ".key";
+constexpr char kKeyFilePattern[] = "*.key";
+
+// The module directory followed by name; false for a name that is not plain or a path
+// that does not fit, since a cut path names another file.
+bool BuildKeyFilePath(const char* name, char (&path)[MAX_PATH])
+{
+    if (!IsPlainFileName(name))
+        return false;
+    size_t directoryLength = std::strlen(moduleDirectory);
+    size_t nameLength = std::strlen(name);
+    if (directoryLength + nameLength >= sizeof path)
+        return false;
+    std::memcpy(path, moduleDirectory, directoryLength);
+    std::memcpy(path + directoryLength, name, nameLength + 1);
+    return true;
+}
+
+// The record's field may fill its array without a terminator.
+bool RecordKeyFilePath(char (&path)[MAX_PATH])
+{
+    char name[sizeof workingRecord.functionKeyFile];
+    CopyField(name, workingRecord.functionKeyFile);
+    return BuildKeyFilePath(name, path);
+}
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Blanks and tabs, one sign, then decimal digits; no digits give 0. 32 bits, wrapping.
+uint32_t ReadNumber(const char* text)
+{
+    while (*text == ' ' || *text == '\t')
+        ++text;
+    bool negative = false;
+    if (*text == '+' || *text == '-')
+        negative = *text++ == '-';
+    uint32_t value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text)
+        value = value * 10 + static_cast<uint32_t>(*text - '0');
+    return negative ? 0u - value : value;
+}
+
+// The button numbered after a keyword's prefix, a 16-bit number; null outside 1..12.
+FunctionKeyEntry* NumberedButton(const char* keyword, size_t prefixLength)
+{
+    auto n = static_cast<uint16_t>(ReadNumber(keyword + prefixLength));
+    return n >= 1 && n <= kFunctionKeys ? &keySet->keys[n - 1] : nullptr;
+}
+
+bool StartsWith(const char* text, const char* prefix)
+{
+    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+// Formats one line into scratchText and writes it; false when the write fails.
+template <typename... Arguments>
+bool WriteLine(FILE* file, const char* format, Arguments... arguments)
+{
+    wsprintfA(scratchText, format, arguments...);
+    return std::fputs(scratchText, file) >= 0;
+}
+
+}  // namespace
+
+char* TrimBlanks(char* text)
+{
+    while (IsBlank(*text))
+        ++text;
+    char* end = text + std::strlen(text);
+    while (end > text && IsBlank(end[-1]))
+        --end;
+    *end = '\0';
+    return text;
+}
+
+char* StripQuotes(char* text)
+{
+    while (*text == '\'')
+        ++text;
+    char* end = text + std::strlen(text);
+    while (end > text && end[-1] == '\'')
+        --end;
+    *end = '\0';
+    return text;
+}
+
+void CopyLimited(char* dest, const char* source, size_t n)
+{
+    size_t i = 0;
+    for (; i < n && source[i] != '\0'; ++i)
+        dest[i] = source[i];
+    dest[i] = '\0';
+}
+
+int ParseKeyFileLine(char* line)
+{
+    char* keyword = line;
+    while (*keyword == '=')
+        ++keyword;
+    char* equals = std::strchr(keyword, '=');
+    // No "=", or nothing at all after it (a last line cut off at its "=").
+    if (!equals || equals[1] == '\0')
+        return -1;
+    *equals = '\0';
+    keyword = TrimBlanks(keyword);
+    for (char* c = keyword; *c; ++c) {
+        if (*c >= 'A' && *c <= 'Z')
+            *c = static_cast<char>(*c - 'A' + 'a');
+    }
+    const char* value = StripQuotes(TrimBlanks(equals + 1));
+
+    if (StartsWith(keyword, "@fkclr")) {
+        FunctionKeyEntry* key = NumberedButton(keyword, 6);
+        if (!key)
+            return -1;
+        key->colour = ReadNumber(value);
+        return 0;
+    }
+    if (StartsWith(keyword, "@fkkey")) {
+        FunctionKeyEntry* key = NumberedButton(keyword, 6);
+        if (!key)
+            return -1;
+        key->keyCode = KeyNameToCode(value);
+        return 0;
+    }
+    if (StartsWith(keyword, "@fklbl")) {
+        FunctionKeyEntry* key = NumberedButton(keyword, 6);
+        if (!key)
+            return -1;
+        CopyLimited(key->label, value, kLabelLength);
+        return 0;
+    }
+    // A command line: the keyword is the key's name; it reaches every button with that key.
+    if (*keyword == '@')
+        ++keyword;
+    int16_t code = KeyNameToCode(keyword);
+    if (code == kNoKey)
+        return -1;
+    for (FunctionKeyEntry& key : keySet->keys) {
+        if (key.keyCode == code)
+            CopyLimited(key.command, value, kCommandLength);
+    }
+    return 0;
+}
+
+int ReadKeyFile()
+{
+    char path[MAX_PATH];
+    if (!RecordKeyFilePath(path))
+        return -1;
+    FILE* file = std::fopen(path, "rt");
+    if (!file)
+        return -1;
+    char line[kLineLength + 1];
+    while (std::fgets(line, sizeof line, file))
+        ParseKeyFileLine(line);
+    bool readToEnd = !std::ferror(file);
+    std::fclose(file);
+    return readToEnd ? 0 : -1;
+}
+
+int WriteKeyFile()
+{
+    char path[MAX_PATH];
+    if (!RecordKeyFilePath(path))
+        return -1;
+    FILE* file = std::fopen(path, "wt");
+    if (!file)
+        return -1;
+    bool written = true;
+    for (unsigned n = 1; written && n <= kFunctionKeys; ++n) {
+        const FunctionKeyEntry& key = keySet->keys[n - 1];
+        char name[kKeyNameLength + 1];
+        KeyCodeToName(key.keyCode, name);
+        written = WriteLine(file, "@FKKey%u='%s'\n", n, name) && WriteLine(file, "@FKLbl%u='%s'\n", n, key.label) &&
+                  WriteLine(file, "@FKClr%u='%lu'\n", n, static_cast<unsigned long>(key.colour)) &&
+                  (name[0] == '\0' || WriteLine(file, "@%s='%s'\n", name, key.command));
+    }
+    // Buffered lines that cannot be flushed are lines not written.
+    if (std::fclose(file) != 0)
+        written = false;
+    return written ? 0 : -1;
+}
+
+bool IsPlainFileName(const char* name)
+{
+    return name[0] != '\0' && !std::strpbrk(name, "\\/:") && !std::strstr(name, "..");
+}
+
+bool FileExists(const char* name)
+{
+    char path[MAX_PATH];
+    if (!BuildKeyFilePath(name, path))
+        return false;
+    DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void ReadKeyFileName(HWND dialog)
+{
+    char* name = workingRecord.functionKeyFile;
+    GetDlgItemTextA(dialog, IDC_FK_FILE_NAME, name, sizeof workingRecord.functionKeyFile);
+    AddDefaultExtension(name, sizeof workingRecord.functionKeyFile, kKeyFileExtension);
+    SetDlgItemTextA(dialog, IDC_FK_FILE_NAME, name);
+}
+
+void AddDefaultExtension(char* path, size_t size, const char* extension)
+{
+    if (path[0] == '\0' || std::strchr(FileNamePart(path), '.'))
+        return;
+    size_t length = std::strlen(path);
+    if (length + std::strlen(extension) < size)
+        std::strcpy(path + length, extension);
+}
+
+char* FileNamePart(char* path)
+{
+    char* cut = std::strrchr(path, '\\');
+    if (!cut)
+        cut = std::strrchr(path, ':');
+    return cut ? cut + 1 : path;
+}
+
+void ListKeyFiles(HWND dialog, int id)
+{
+    char pattern[MAX_PATH];
+    if (std::strlen(moduleDirectory) + sizeof kKeyFilePattern > sizeof pattern)
+        return;
+    std::strcpy(pattern, moduleDirectory);
+    std::strcat(pattern, kKeyFilePattern);
+    SendDlgItemMessageA(dialog, id, CB_DIR, 0, reinterpret_cast<LPARAM>(pattern));
+    // A name longer than functionKeyFile holds would be read back cut, naming another file.
+    auto count = SendDlgItemMessageA(dialog, id, CB_GETCOUNT, 0, 0);
+    for (auto i = count - 1; i >= 0; --i) {
+        if (SendDlgItemMessageA(dialog, id, CB_GETLBTEXTLEN, i, 0) >= LRESULT{sizeof workingRecord.functionKeyFile})
+            SendDlgItemMessageA(dialog, id, CB_DELETESTRING, i, 0);
+    }
+}
