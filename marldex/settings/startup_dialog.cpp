@@ -1,11 +1,11 @@
 // The "Startup" dialog: the entry's startup script, one of the module directory's
 // "*.SCP" files or none.
+#include "core/dialog_help.h"
 #include "core/module_state.h"
 #include "core/record_text.h"
 #include "marldex.h"
 #include "resources/settings_ids.h"
 #include "settings/directory_list.h"
-#include "tipward.h"
 
 namespace {
 
@@ -14,8 +14,7 @@ constexpr int kNoneEntry = 0;
 
 BOOL OnInitDialog(HWND dialog)
 {
-    REGISTERHELP();
-    SetPropA(dialog, TIPWARD_HELP_PROPERTY, reinterpret_cast<HANDLE>(kStartupHelp));
+    RegisterDialogHelp(dialog, kStartupHelp);
     DlgListModuleFiles(dialog, IDC_STARTUP_SCRIPT, "*.SCP");
     // An inserted item is not sorted: "None" stays first in the sorted list.
     SendDlgItemMessageA(dialog, IDC_STARTUP_SCRIPT, CB_INSERTSTRING, kNoneEntry, reinterpret_cast<LPARAM>("None"));
@@ -56,8 +55,7 @@ INT_PTR CALLBACK STARTUPDLGBOXPROC(HWND dialog, UINT message, WPARAM wParam, LPA
         }
         return FALSE;
     case WM_DESTROY:
-        RemovePropA(dialog, TIPWARD_HELP_PROPERTY);
-        UNREGISTERHELP();
+        UnregisterDialogHelp(dialog);
         return FALSE;
     }
     return FALSE;

@@ -1,5 +1,6 @@
 // The "Terminal Settings" dialog: the entry's emulation file, terminal filters and break
 // length, written into the working record on OK.
+#include "core/dialog_help.h"
 #include "core/module_state.h"
 #include "core/number16.h"
 #include "core/record_text.h"
@@ -7,7 +8,6 @@
 #include "resources/settings_ids.h"
 #include "resources/string_ids.h"
 #include "settings/directory_list.h"
-#include "tipward.h"
 
 namespace {
 
@@ -26,8 +26,7 @@ uint16_t ReadFlag(HWND dialog, int id)
 
 BOOL OnInitDialog(HWND dialog)
 {
-    REGISTERHELP();
-    SetPropA(dialog, TIPWARD_HELP_PROPERTY, reinterpret_cast<HANDLE>(kTerminalHelp));
+    RegisterDialogHelp(dialog, kTerminalHelp);
     ShowFlag(dialog, IDC_TERM_UPPER_CASE, workingRecord.convertUpperCase);
     ShowFlag(dialog, IDC_TERM_LOCAL_ECHO, workingRecord.localEcho);
     ShowFlag(dialog, IDC_TERM_AUTO_LINEFEED, workingRecord.autoLinefeed);
@@ -93,8 +92,7 @@ INT_PTR CALLBACK TERMINALDLGBOXPROC(HWND dialog, UINT message, WPARAM wParam, LP
         }
         return FALSE;
     case WM_DESTROY:
-        RemovePropA(dialog, TIPWARD_HELP_PROPERTY);
-        UNREGISTERHELP();
+        UnregisterDialogHelp(dialog);
         return FALSE;
     }
     return FALSE;
