@@ -1,0 +1,79 @@
+// Control ids of the protocol templates: SELECTPROTOCOL, XMODEMSETTINGS, YMODEMSETTINGS,
+// ASCIISETTINGS, KERMITSETTINGS and ZMODEMSETTINGS.
+#pragma once
+
+#ifndef IDC_STATIC
+#define IDC_STATIC -1
+#endif
+
+// SELECTPROTOCOL
+#define IDC_SP_LIST 200 /* line k is protocol index k */
+#define IDC_SP_SETTINGS 201
+
+// XMODEMSETTINGS: the button of variant v is IDC_XM_VARIANT + v - 1
+#define IDC_XM_VARIANT 300
+#define IDC_XM_CHECKSUM 300
+#define IDC_XM_CRC 301
+#define IDC_XM_1K 302
+#define IDC_XM_1K_G 303
+
+// YMODEMSETTINGS: the button of variant v is IDC_YM_VARIANT + v - 1
+#define IDC_YM_VARIANT 400
+#define IDC_YM_G 400
+#define IDC_YM_PLAIN 401
+
+// KERMITSETTINGS
+#define IDC_KM_RECEIVE_PACKET 500
+#define IDC_KM_RECEIVE_EOL 501
+#define IDC_KM_RECEIVE_PAD 502
+#define IDC_KM_RECEIVE_QUOTE 503
+#define IDC_KM_RECEIVE_FIRST 505
+#define IDC_KM_HANDSHAKE 506
+#define IDC_KM_RECEIVE_TIMEOUT 507
+#define IDC_KM_SEND_PACKET 508
+#define IDC_KM_SEND_EOL 509
+#define IDC_KM_SEND_PAD 510
+#define IDC_KM_SEND_QUOTE 511
+#define IDC_KM_SEND_FIRST 512
+#define IDC_KM_SEND_TIMEOUT 513
+#define IDC_KM_NEED_QUOTE 514
+#define IDC_KM_LONG_PACKET 515
+#define IDC_KM_FILENAME_WARN 516
+#define IDC_KM_WINDOW_SIZE 517
+#define IDC_KM_WINDOW_MAX 518
+#define IDC_KM_SLIDING_WINDOW 519
+#define IDC_KM_CHECK_METHOD 520 /* 520..522: checkMethod 0, 1, 2 */
+#define IDC_KM_CHECK_CRC2 521
+#define IDC_KM_CHECK_CRC3 522
+#define IDC_KM_TEXT 523
+#define IDC_KM_BINARY 524
+#define IDC_KM_WINDOW_SIZE_LABEL 525
+#define IDC_KM_WINDOW_MAX_LABEL 526
+
+// ASCIISETTINGS
+#define IDC_AS_EXPAND_TABS 600
+#define IDC_AS_TAB_WIDTH 601
+#define IDC_AS_BLANK_LINES 602
+#define IDC_AS_CHAR_MODE 603 /* 603..604: Delay, Echo, in asciiCharDelayMode's order */
+#define IDC_AS_CHAR_ECHO 604
+#define IDC_AS_LINE_MODE 605 /* 605..608: Delay, Echo, Manual, Char, in asciiLineDelayMode's order */
+#define IDC_AS_LINE_ECHO 606
+#define IDC_AS_LINE_MANUAL 607
+#define IDC_AS_LINE_CHAR 608
+#define IDC_AS_CHAR_DELAY 609
+#define IDC_AS_LINE_DELAY 610
+#define IDC_AS_WAIT_CHAR 611
+#define IDC_AS_OUTPUT_FILTER 612
+
+// ZMODEMSETTINGS
+#define IDC_ZM_AUTO_DOWNLOAD 700
+#define IDC_ZM_RESUME 701
+#define IDC_ZM_RECOVERY 702
+#define IDC_ZM_FILE_TYPE 703 /* 703..704: Hex, Binary */
+#define IDC_ZM_BINARY 704
+#define IDC_ZM_CRC 705 /* 705..706: 16-bit, 32-bit */
+#define IDC_ZM_CRC32 706
+#define IDC_ZM_WINDOW 707 /* 707..710: Streaming, 1K, 2K, 4K */
+#define IDC_ZM_WINDOW_1K 708
+#define IDC_ZM_WINDOW_2K 709
+#define IDC_ZM_WINDOW_4K 710
