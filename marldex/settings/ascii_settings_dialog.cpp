@@ -1,0 +1,123 @@
+// The "Ascii File Transfer Settings" dialog: the nine ASCII words of the working record,
+// written when the user confirms; each value edit is enabled only while its option is on.
+#include "core/dialog_help.h"
+#include "core/module_state.h"
+#include "core/number16.h"
+#include "marldex.h"
+#include "resources/protocol_ids.h"
+#include "settings/protocol_settings.h"
+
+namespace {
+
+constexpr UINT_PTR kAsciiHelp = 5265;
+constexpr unsigned kCharModes = 2;
+constexpr unsigned kLineModes = 4;
+
+WORD characterMode;
+WORD lineMode;
+
+void EnableEdit(HWND dialog, int editId, int optionId)
+{
+    EnableWindow(GetDlgItem(dialog, editId), IsDlgButtonChecked(dialog, optionId) == BST_CHECKED);
+}
+
+void EnableValueEdits(HWND dialog)
+{
+    EnableEdit(dialog, IDC_AS_TAB_WIDTH, IDC_AS_EXPAND_TABS);
+    EnableEdit(dialog, IDC_AS_CHAR_DELAY, IDC_AS_CHAR_MODE);
+    EnableEdit(dialog, IDC_AS_LINE_DELAY, IDC_AS_LINE_MODE);
+    EnableEdit(dialog, IDC_AS_WAIT_CHAR, IDC_AS_LINE_CHAR);
+}
+
+BOOL OnInitDialog(HWND dialog)
+{
+    RegisterDialogHelp(dialog, kAsciiHelp);
+    characterMode = workingRecord.asciiCharDelayMode;
+    ShowUnsigned16(dialog, IDC_AS_CHAR_DELAY, workingRecord.asciiCharDelay);
+    SetGroupButton(dialog, IDC_AS_CHAR_MODE, characterMode, kCharModes, BST_CHECKED);
+    lineMode = workingRecord.asciiLineDelayMode;
+    ShowUnsigned16(dialog, IDC_AS_LINE_DELAY, workingRecord.asciiLineDelay);
+    ShowUnsigned16(dialog, IDC_AS_WAIT_CHAR, workingRecord.asciiWaitChar);
+    SetGroupButton(dialog, IDC_AS_LINE_MODE, lineMode, kLineModes, BST_CHECKED);
+    ShowUnsigned16(dialog, IDC_AS_TAB_WIDTH, workingRecord.asciiTabWidth);
+    ShowFlag(dialog, IDC_AS_EXPAND_TABS, workingRecord.asciiExpandTabs);
+    ShowFlag(dialog, IDC_AS_BLANK_LINES, workingRecord.asciiBlankLines);
+    ShowFlag(dialog, IDC_AS_OUTPUT_FILTER, workingRecord.asciiOutputFilter);
+    EnableValueEdits(dialog);
+    return TRUE;
+}
+
+// A word changes only when its edit holds a number from 0 to 65,535.
+void ReadWord(HWND dialog, int id, uint16_t* word)
+{
+    BOOL translated = FALSE;
+    uint16_t value = ReadUnsigned16(dialog, id, &translated);
+    if (translated)
+        *word = value;
+}
+
+void OnOk(HWND dialog)
+{
+    workingRecord.asciiCharDelayMode = characterMode;
+    ReadWord(dialog, IDC_AS_CHAR_DELAY, &workingRecord.asciiCharDelay);
+    workingRecord.asciiLineDelayMode = lineMode;
+    ReadWord(dialog, IDC_AS_LINE_DELAY, &workingRecord.asciiLineDelay);
+    ReadWord(dialog, IDC_AS_WAIT_CHAR, &workingRecord.asciiWaitChar);
+    ReadWord(dialog, IDC_AS_TAB_WIDTH, &workingRecord.asciiTabWidth);
+    workingRecord.asciiExpandTabs = IsChecked(dialog, IDC_AS_EXPAND_TABS);
+    workingRecord.asciiBlankLines = IsChecked(dialog, IDC_AS_BLANK_LINES);
+    workingRecord.asciiOutputFilter = IsChecked(dialog, IDC_AS_OUTPUT_FILTER);
+    EndDialog(dialog, IDOK);
+}
+
+void OnCommand(HWND dialog, int id)
+{
+    switch (id) {
+    case IDC_AS_EXPAND_TABS:
+    case IDC_AS_BLANK_LINES:
+    case IDC_AS_OUTPUT_FILTER:
+        ToggleCheckBox(dialog, id);
+        EnableEdit(dialog, IDC_AS_TAB_WIDTH, IDC_AS_EXPAND_TABS);
+        break;
+    case IDC_AS_CHAR_MODE:
+    case IDC_AS_CHAR_ECHO:
+        SetGroupButton(dialog, IDC_AS_CHAR_MODE, characterMode, kCharModes, BST_UNCHECKED);
+        characterMode = static_cast<WORD>(id - IDC_AS_CHAR_MODE);
+        CheckDlgButton(dialog, id, BST_CHECKED);
+        EnableEdit(dialog, IDC_AS_CHAR_DELAY, IDC_AS_CHAR_MODE);
+        break;
+    case IDC_AS_LINE_MODE:
+    case IDC_AS_LINE_ECHO:
+    case IDC_AS_LINE_MANUAL:
+    case IDC_AS_LINE_CHAR:
+        SetGroupButton(dialog, IDC_AS_LINE_MODE, lineMode, kLineModes, BST_UNCHECKED);
+        lineMode = static_cast<WORD>(id - IDC_AS_LINE_MODE);
+        CheckDlgButton(dialog, id, BST_CHECKED);
+        EnableEdit(dialog, IDC_AS_LINE_DELAY, IDC_AS_LINE_MODE);
+        EnableEdit(dialog, IDC_AS_WAIT_CHAR, IDC_AS_LINE_CHAR);
+        break;
+    case IDOK:
+        OnOk(dialog);
+        break;
+    case IDCANCEL:
+        EndDialog(dialog, IDCANCEL);
+        break;
+    }
+}
+
+}  // namespace
+
+INT_PTR CALLBACK ASCIISETTINGSDLGBOXPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        return OnInitDialog(dialog);
+    case WM_COMMAND:
+        OnCommand(dialog, LOWORD(wParam));
+        return TRUE;
+    case WM_DESTROY:
+        UnregisterDialogHelp(dialog);
+        return FALSE;
+    }
+    return FALSE;
+}

@@ -1,0 +1,64 @@
+// What the protocol selection dialog shares with the per-protocol settings dialogs.
+#pragma once
+
+#include <windows.h>
+
+#include "settings/protocol_codec.h"
+
+// The exported dialog procedures, by name and ordinal in marldex.def.
+extern "C" {
+INT_PTR CALLBACK SELECTPROTOCOLDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK ASCIISETTINGSDLGBOXPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK XMODEMSETTINGSDLGBOXPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK YMODEMSETTINGSDLGBOXPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK ZMODEMSETTINGSDLGBOXPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK KERMITSETTINGSDLGBOXPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+}
+
+constexpr int kProtocolCount = 5;
+constexpr int kProtocolNameSize = 16;
+// A settings text on its way to a settings dialog and back: 65 characters and the
+// terminator, one more than the record holds.
+constexpr int kSettingsScratchSize = 66;
+
+struct ProtocolEntry {
+    char name[kProtocolNameSize];
+    BOOL hasSettingsDialog;
+};
+
+// Protocol selection dialog (select_protocol_dialog.cpp). Index k is line k of its list:
+// 0 ASCII, 1 Xmodem, 2 Ymodem, 3 Kermit, 4 Zmodem.
+extern ProtocolEntry protocolTable[kProtocolCount];
+extern char protocolBuffers[kProtocolCount][kSettingsTextSize];
+extern char settingsScratch[kSettingsScratchSize];
+
+void LoadProtocolNames();
+// The settings dialog's end code; 0 for an index that has none.
+INT_PTR RunProtocolSettingsDialog(int protocol, HWND parent);
+
+// Kermit settings dialog (kermit_dialog.cpp): the packet size in edit id, brought to
+// 10 at least and at most 9024 with long packets, 200 without.
+uint16_t ClampPacketSize(HWND dialog, int id, BOOL longPackets);
+
+// Checks or clears the button first + index of a radio group of count buttons; an index
+// outside the group touches no button, also none of a neighbouring group.
+inline void SetGroupButton(HWND dialog, int first, unsigned index, unsigned count, UINT state)
+{
+    if (index < count)
+        CheckDlgButton(dialog, first + static_cast<int>(index), state);
+}
+
+inline void ToggleCheckBox(HWND dialog, int id)
+{
+    CheckDlgButton(dialog, id, IsDlgButtonChecked(dialog, id) == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
+}
+
+inline void ShowFlag(HWND dialog, int id, uint16_t flag)
+{
+    CheckDlgButton(dialog, id, flag ? BST_CHECKED : BST_UNCHECKED);
+}
+
+inline uint16_t IsChecked(HWND dialog, int id)
+{
+    return IsDlgButtonChecked(dialog, id) == BST_CHECKED ? 1 : 0;
+}

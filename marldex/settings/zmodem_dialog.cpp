@@ -1,0 +1,131 @@
+// The "Zmodem Settings" dialog: settingsScratch's Zmodem settings, and the record's
+// automatic downloading, written when the user confirms.
+#include "core/dialog_help.h"
+#include "core/module_state.h"
+#include "marldex.h"
+#include "resources/protocol_ids.h"
+#include "resources/string_ids.h"
+#include "settings/protocol_settings.h"
+
+namespace {
+
+constexpr UINT_PTR kZmodemHelp = 5280;
+constexpr unsigned kFileTypes = 2;
+constexpr unsigned kCrcs = 2;
+constexpr unsigned kWindows = 4;
+constexpr unsigned kHexFileType = 0;
+constexpr unsigned kLargestWindow = 3;  // "4K Window", window code 4
+constexpr uint16_t kLargestWindowCode = 4;
+
+struct Recovery {
+    UINT stringId;
+    uint8_t code;
+};
+
+// In combo box order.
+constexpr Recovery kRecoveryTable[] = {
+    {IDS_RECOVERY_PROTECT, 7},          {IDS_RECOVERY_OVERWRITE, 4}, {IDS_RECOVERY_APPEND, 3},
+    {IDS_RECOVERY_UPDATE_NEWER_LONGER, 1}, {IDS_RECOVERY_UPDATE_NEWER, 5}, {IDS_RECOVERY_UPDATE_DIFFERENT, 6},
+};
+constexpr int kRecoveryCount = sizeof kRecoveryTable / sizeof kRecoveryTable[0];
+
+ZmodemSettings zmodemSettings;
+// The checked button of each radio group while the dialog is open.
+WORD fileTypeIndex;
+WORD crcIndex;
+WORD windowIndex;
+
+BOOL OnInitDialog(HWND dialog)
+{
+    RegisterDialogHelp(dialog, kZmodemHelp);
+    for (const Recovery& recovery : kRecoveryTable) {
+        LoadStringA(instanceHandle, recovery.stringId, scratchText, sizeof scratchText);
+        SendDlgItemMessageA(dialog, IDC_ZM_RECOVERY, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(scratchText));
+    }
+    zmodemSettings = DecodeZmodemSettings(settingsScratch);
+    // 'A' and 'C' are both binary frames.
+    fileTypeIndex = zmodemSettings.frameEncoding == 'B' ? 0 : 1;
+    crcIndex = zmodemSettings.crc32 ? 1 : 0;
+    windowIndex = zmodemSettings.windowCode == kLargestWindowCode ? kLargestWindow : zmodemSettings.windowCode;
+
+    ShowFlag(dialog, IDC_ZM_AUTO_DOWNLOAD, workingRecord.autoZmodemDownload);
+    ShowFlag(dialog, IDC_ZM_RESUME, zmodemSettings.resumeTransfer);
+    SetGroupButton(dialog, IDC_ZM_FILE_TYPE, fileTypeIndex, kFileTypes, BST_CHECKED);
+    SetGroupButton(dialog, IDC_ZM_CRC, crcIndex, kCrcs, BST_CHECKED);
+    SetGroupButton(dialog, IDC_ZM_WINDOW, windowIndex, kWindows, BST_CHECKED);
+    for (int k = 0; k < kRecoveryCount; ++k) {
+        if (kRecoveryTable[k].code == zmodemSettings.crashRecovery) {
+            SendDlgItemMessageA(dialog, IDC_ZM_RECOVERY, CB_SETCURSEL, k, 0);
+            break;
+        }
+    }
+    return TRUE;
+}
+
+void Choose(HWND dialog, int first, unsigned count, int id, WORD* index)
+{
+    SetGroupButton(dialog, first, *index, count, BST_UNCHECKED);
+    *index = static_cast<WORD>(id - first);
+    CheckDlgButton(dialog, id, BST_CHECKED);
+}
+
+void OnOk(HWND dialog)
+{
+    zmodemSettings.frameEncoding = fileTypeIndex == kHexFileType ? 'B' : 'A';
+    zmodemSettings.crc32 = crcIndex != 0 ? 1 : 0;
+    zmodemSettings.windowCode = windowIndex == kLargestWindow ? kLargestWindowCode : windowIndex;
+    zmodemSettings.resumeTransfer = IsChecked(dialog, IDC_ZM_RESUME);
+    workingRecord.autoZmodemDownload = IsChecked(dialog, IDC_ZM_AUTO_DOWNLOAD);
+    auto position = SendDlgItemMessageA(dialog, IDC_ZM_RECOVERY, CB_GETCURSEL, 0, 0);
+    if (position >= 0 && position < kRecoveryCount)
+        zmodemSettings.crashRecovery = kRecoveryTable[position].code;
+    EncodeZmodemSettings(zmodemSettings, settingsScratch);
+    EndDialog(dialog, IDOK);
+}
+
+void OnCommand(HWND dialog, int id)
+{
+    switch (id) {
+    case IDC_ZM_AUTO_DOWNLOAD:
+    case IDC_ZM_RESUME:
+        ToggleCheckBox(dialog, id);
+        break;
+    case IDC_ZM_FILE_TYPE:
+    case IDC_ZM_BINARY:
+        Choose(dialog, IDC_ZM_FILE_TYPE, kFileTypes, id, &fileTypeIndex);
+        break;
+    case IDC_ZM_CRC:
+    case IDC_ZM_CRC32:
+        Choose(dialog, IDC_ZM_CRC, kCrcs, id, &crcIndex);
+        break;
+    case IDC_ZM_WINDOW:
+    case IDC_ZM_WINDOW_1K:
+    case IDC_ZM_WINDOW_2K:
+    case IDC_ZM_WINDOW_4K:
+        Choose(dialog, IDC_ZM_WINDOW, kWindows, id, &windowIndex);
+        break;
+    case IDOK:
+        OnOk(dialog);
+        break;
+    case IDCANCEL:
+        EndDialog(dialog, IDCANCEL);
+        break;
+    }
+}
+
+}  // namespace
+
+INT_PTR CALLBACK ZMODEMSETTINGSDLGBOXPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        return OnInitDialog(dialog);
+    case WM_COMMAND:
+        OnCommand(dialog, LOWORD(wParam));
+        return TRUE;
+    case WM_DESTROY:
+        UnregisterDialogHelp(dialog);
+        return FALSE;
+    }
+    return FALSE;
+}
