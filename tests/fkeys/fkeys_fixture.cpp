@@ -3,6 +3,9 @@
 
 #include <cstring>
 
+#include "core/shared_dialogs.h"
+#include "marldex.h"
+
 void KeyFileTest::SetUp()
 {
     InitLibrary(GetModuleHandleA(nullptr));
@@ -44,5 +47,49 @@ std::string Describe(const FunctionKeySet& set)
         text += std::to_string(i + 1) + " " + (key.keyCode == kNoKey ? "-" : name) + " '" + key.label + "' " +
                 std::to_string(key.colour) + " '" + key.command + "'";
     }
+    return text;
+}
+
+void FunctionKeysDialogTest::SetUp()
+{
+    InitLibrary(GetModuleHandleA(nullptr));
+    lstrcpyA(moduleDirectory, TestFolder().c_str());
+    std::memset(&workingRecord, 0, sizeof workingRecord);
+}
+
+void FunctionKeysDialogTest::SetRecordFile(const char* name)
+{
+    lstrcpynA(workingRecord.functionKeyFile, name, sizeof workingRecord.functionKeyFile);
+}
+
+std::string FunctionKeysDialogTest::RecordFile() const
+{
+    return std::string(workingRecord.functionKeyFile, strnlen(workingRecord.functionKeyFile, sizeof workingRecord.functionKeyFile));
+}
+
+INT_PTR FunctionKeysDialogTest::Run(DialogScript& script)
+{
+    return script.Run([] { return RunModalDialog(GetModuleHandleA(nullptr), nullptr, "FunctionKeys", FKEYSDLGBOXPROC); });
+}
+
+bool FunctionKeysDialogTest::Exists(const std::string& name) const
+{
+    return GetFileAttributesA((Folder() + name).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string ButtonLines(int n, const std::string& key, const std::string& label, unsigned long colour,
+                        const std::string& command)
+{
+    std::string number = std::to_string(n);
+    std::string lines = "@FKKey" + number + "='" + key + "'\r\n@FKLbl" + number + "='" + label + "'\r\n@FKClr" +
+                        number + "='" + std::to_string(colour) + "'\r\n";
+    return key.empty() ? lines : lines + "@" + key + "='" + command + "'\r\n";
+}
+
+std::string EmptyButtonLines(int first)
+{
+    std::string text;
+    for (int n = first; n <= kFunctionKeys; ++n)
+        text += ButtonLines(n, "", "", 0, "");
     return text;
 }

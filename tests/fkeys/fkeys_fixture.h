@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/module_state.h"
+#include "dialog_driver.h"
 #include "fkeys/fkeys.h"
 #include "test_paths.h"
 
@@ -26,3 +27,23 @@ protected:
 // The buttons that differ from a cleared key, one line each: "n key 'label' colour 'command'",
 // "-" for no key.
 std::string Describe(const FunctionKeySet& set);
+
+// The Function Keys dialog over the record's functionKeyFile, in the test's own folder.
+class FunctionKeysDialogTest : public testing::Test {
+protected:
+    void SetUp() override;
+
+    void SetRecordFile(const char* name);
+    std::string RecordFile() const;
+    INT_PTR Run(DialogScript& script);
+    std::string Folder() const { return TestFolder(); }
+    std::string Contents(const std::string& name) const { return ReadWholeFile(Folder() + name); }
+    void Put(const std::string& name, const std::string& contents) const { WriteWholeFile(Folder() + name, contents); }
+    bool Exists(const std::string& name) const;
+};
+
+// The four lines (three without a key) the key file holds for button n, with CR LF.
+std::string ButtonLines(int n, const std::string& key, const std::string& label, unsigned long colour,
+                        const std::string& command);
+// Buttons first..12 as written when they are empty.
+std::string EmptyButtonLines(int first);

@@ -13,16 +13,6 @@ void SetKey(int button, const char* name, const char* label, uint32_t colour, co
     lstrcpyA(key.command, command);
 }
 
-std::string EmptyButtonLines(int first)
-{
-    std::string text;
-    for (int n = first; n <= kFunctionKeys; ++n) {
-        std::string number = std::to_string(n);
-        text += "@FKKey" + number + "=''\r\n@FKLbl" + number + "=''\r\n@FKClr" + number + "='0'\r\n";
-    }
-    return text;
-}
-
 }  // namespace
 
 TEST_F(KeyFileTest, writesTheKnownExampleByteForByte)
