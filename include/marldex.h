@@ -42,6 +42,21 @@ INT_PTR CALLBACK SORTBYDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM 
 /* The record editor, "Edit Record" and "Add Record". */
 INT_PTR CALLBACK EDITDLGBOXPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
+/* Connection settings: "Terminal Settings" and "Startup" edit the working record for the
+   record editor; the host opens "File Transfers" itself, with this module's instance. */
+INT_PTR CALLBACK TERMINALDLGBOXPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK STARTUPDLGBOXPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK FILETRANSFERSDLGBOXPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+/* The file-transfer protocol: "Select Protocol", template "SelectProtocol", for the record
+   editor, and the settings dialog of each protocol that it opens. */
+INT_PTR CALLBACK SELECTPROTOCOLDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK ASCIISETTINGSDLGBOXPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK XMODEMSETTINGSDLGBOXPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK YMODEMSETTINGSDLGBOXPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK ZMODEMSETTINGSDLGBOXPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK KERMITSETTINGSDLGBOXPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
 #ifdef __cplusplus
 }
 #endif

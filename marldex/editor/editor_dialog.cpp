@@ -211,13 +211,13 @@ BOOL OnCommand(HWND dialog, int id, WORD code)
     // The settings dialogs' own procedures come with those dialogs; until their templates
     // are there too, DialogBox returns -1 and the editor goes on.
     case IDC_ED_TERMINAL:
-        RunModalDialog(instanceHandle, dialog, "TerminalSettings", DLGBOXPROC);
+        RunModalDialog(instanceHandle, dialog, "TerminalSettings", TERMINALDLGBOXPROC);
         break;
     case IDC_ED_FILE_TRANSFERS:
-        RunModalDialog(instanceHandle, dialog, "SelectProtocol", DLGBOXPROC);
+        RunModalDialog(instanceHandle, dialog, "SelectProtocol", SELECTPROTOCOLDLGPROC);
         break;
     case IDC_ED_STARTUP:
-        RunModalDialog(instanceHandle, dialog, "StartUp", DLGBOXPROC);
+        RunModalDialog(instanceHandle, dialog, "StartUp", STARTUPDLGBOXPROC);
         break;
     case IDC_ED_FUNCTION_KEYS:
         RunModalDialog(instanceHandle, dialog, "FunctionKeys", DLGBOXPROC);

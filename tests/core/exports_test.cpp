@@ -12,9 +12,25 @@ TEST(Exports, eachNameHasItsOrdinal)
         const char* name;
     } exports[] = {
         {1, "WEP"},
+        {2, "FILETRANSFERSDLGBOXPROC"},
         {3, "DLGBOXPROC"},
+        {4, "CARDWNDPROC"},
+        {5, "SORTBYDLGPROC"},
+        {6, "PHONEBOOKDLGBOXPROC"},
+        {7, "STARTUPDLGBOXPROC"},
+        {8, "EDITDLGBOXPROC"},
+        {9, "ASCIISETTINGSDLGBOXPROC"},
+        {10, "XMODEMSETTINGSDLGBOXPROC"},
+        {11, "YMODEMSETTINGSDLGBOXPROC"},
+        {12, "ZMODEMSETTINGSDLGBOXPROC"},
+        {13, "KERMITSETTINGSDLGBOXPROC"},
+        {14, "ENUMPHONEBOOKENTRYNAME"},
+        {15, "TERMINALDLGBOXPROC"},
+        {16, "SEARCHDLGBOXPROC"},
+        {18, "SELECTPROTOCOLDLGPROC"},
         {19, "___EXPORTEDSTUB"},
         {20, "GETDLLNUMBER"},
+        {21, "SELECTPHONEBOOKENTRY"},
     };
     for (const auto& e : exports) {
         FARPROC byName = GetProcAddress(module.Handle(), e.name);

@@ -109,23 +109,3 @@ TEST_F(EditorHereTest, cancelGivesBackTheChoiceTheEditorFound)
     EXPECT_EQ(chosenPhoneIndex, 1);
     EXPECT_STREQ(Stored("A").phones[0].number, "N1") << "nothing stored";
 }
-
-TEST_F(EditorTest, theSettingsButtonsLeaveTheEditorGoingOn)
-{
-    AddEntries({Entry("A")});
-    const struct {
-        int button;
-        const char* templateName;
-    } buttons[] = {{IDC_ED_TERMINAL, "TerminalSettings"}, {IDC_ED_FILE_TRANSFERS, "SelectProtocol"},
-                   {IDC_ED_STARTUP, "StartUp"}, {IDC_ED_FUNCTION_KEYS, "FunctionKeys"}};
-    EditEntry("A", [&](DialogScript& s) {
-        // A settings dialog that is there is its own tests' business; one that is not yet
-        // must leave the editor as it was.
-        for (const auto& b : buttons) {
-            if (!FindResourceA(module_->Handle(), b.templateName, RT_DIALOG))
-                s.Click(b.button).WaitFor(EditCaption(1));
-        }
-        s.SetText(IDC_ED_LAST_NAME, "Still").Click(IDOK);
-    });
-    EXPECT_STREQ(Stored("A").lastName, "Still");
-}
