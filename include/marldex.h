@@ -42,6 +42,10 @@ INT_PTR CALLBACK SORTBYDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM 
 /* The record editor, "Edit Record" and "Add Record". */
 INT_PTR CALLBACK EDITDLGBOXPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
+/* The "Function Keys" dialog, template "FunctionKeys": the keys of the key file named by
+   the working record's functionKeyFile. */
+INT_PTR CALLBACK FKEYSDLGBOXPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
 /* Connection settings: "Terminal Settings" and "Startup" edit the working record for the
    record editor; the host opens "File Transfers" itself, with this module's instance. */
 INT_PTR CALLBACK TERMINALDLGBOXPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

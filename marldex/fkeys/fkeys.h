@@ -82,6 +82,3 @@ void AddDefaultExtension(char* path, size_t size, const char* extension);
 char* FileNamePart(char* path);
 // The module directory's key files that fit in functionKeyFile, into the combo box id.
 void ListKeyFiles(HWND dialog, int id);
-
-// The Function Keys dialog's procedure, exported by the library.
-extern "C" INT_PTR CALLBACK FKEYSDLGBOXPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

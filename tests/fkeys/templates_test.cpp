@@ -1,4 +1,4 @@
-// The FUNCTIONKEYS template as the real DLL holds it.
+// The FUNCTIONKEYS template as the real DLL holds it, and the dialog's export.
 #include <gtest/gtest.h>
 
 #include "installed_module.h"
@@ -46,4 +46,12 @@ TEST(FunctionKeysTemplate, holdsEveryControlInTabOrderWithNoneOverlappingOrCutOf
     InstalledModule module;
     ExpectTemplate(module.Handle(), {"FUNCTIONKEYS", "Function Keys", {0, 0, 276, 161}, Controls()}, Places::ours);
     ExpectLaidOut(module.Handle(), "FUNCTIONKEYS");
+}
+
+TEST(FunctionKeysTemplate, theDialogProcedureIsExportedWithItsOrdinal)
+{
+    InstalledModule module;
+    FARPROC byName = GetProcAddress(module.Handle(), "FKEYSDLGBOXPROC");
+    EXPECT_NE(byName, nullptr);
+    EXPECT_EQ(GetProcAddress(module.Handle(), MAKEINTRESOURCEA(17)), byName);
 }
