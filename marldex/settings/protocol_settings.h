@@ -5,16 +5,6 @@
 
 #include "settings/protocol_codec.h"
 
-// The exported dialog procedures, by name and ordinal in marldex.def.
-extern "C" {
-INT_PTR CALLBACK SELECTPROTOCOLDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-INT_PTR CALLBACK ASCIISETTINGSDLGBOXPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-INT_PTR CALLBACK XMODEMSETTINGSDLGBOXPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-INT_PTR CALLBACK YMODEMSETTINGSDLGBOXPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-INT_PTR CALLBACK ZMODEMSETTINGSDLGBOXPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-INT_PTR CALLBACK KERMITSETTINGSDLGBOXPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-}
-
 constexpr int kProtocolCount = 5;
 constexpr int kProtocolNameSize = 16;
 // A settings text on its way to a settings dialog and back: 65 characters and the
