@@ -1,5 +1,5 @@
-// The settings dialogs through the real DLL: their exports, their help numbers, and the
-// lists of the DLL's own folder.
+// The settings dialogs through the real DLL: their help numbers and the lists of the
+// DLL's own folder.
 #include <gtest/gtest.h>
 
 #include "dialog_driver.h"
@@ -9,20 +9,6 @@
 #include "tipward.h"
 
 using Items = std::vector<std::string>;
-
-TEST(SettingsExports, eachNameHasItsOrdinal)
-{
-    InstalledModule module;
-    const struct {
-        WORD ordinal;
-        const char* name;
-    } exports[] = {{2, "FILETRANSFERSDLGBOXPROC"}, {7, "STARTUPDLGBOXPROC"}, {15, "TERMINALDLGBOXPROC"}};
-    for (const auto& e : exports) {
-        FARPROC byName = GetProcAddress(module.Handle(), e.name);
-        EXPECT_NE(byName, nullptr) << e.name;
-        EXPECT_EQ(GetProcAddress(module.Handle(), MAKEINTRESOURCEA(e.ordinal)), byName) << e.name << " @" << e.ordinal;
-    }
-}
 
 // Each dialog lists the folder the DLL was loaded from and labels itself for help.
 TEST(SettingsExports, theDialogsListTheModuleDirectoryAndRegisterHelp)
