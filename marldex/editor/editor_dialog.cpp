@@ -220,7 +220,7 @@ BOOL OnCommand(HWND dialog, int id, WORD code)
         RunModalDialog(instanceHandle, dialog, "StartUp", STARTUPDLGBOXPROC);
         break;
     case IDC_ED_FUNCTION_KEYS:
-        RunModalDialog(instanceHandle, dialog, "FunctionKeys", DLGBOXPROC);
+        RunModalDialog(instanceHandle, dialog, "FunctionKeys", FKEYSDLGBOXPROC);
         break;
     case IDOK:
     case IDC_ED_ADD_NEXT:

@@ -27,6 +27,7 @@ TEST(Exports, eachNameHasItsOrdinal)
         {14, "ENUMPHONEBOOKENTRYNAME"},
         {15, "TERMINALDLGBOXPROC"},
         {16, "SEARCHDLGBOXPROC"},
+        {17, "FKEYSDLGBOXPROC"},
         {18, "SELECTPROTOCOLDLGPROC"},
         {19, "___EXPORTEDSTUB"},
         {20, "GETDLLNUMBER"},

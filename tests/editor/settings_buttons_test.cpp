@@ -25,6 +25,10 @@ TEST_F(EditorTest, theSettingsButtonsEditTheEntryThroughTheirDialogs)
             .PickItem(IDC_STARTUP_SCRIPT, "logon.scp")
             .Click(IDOK)
             .WaitFor(EditCaption(1))
+            .Click(IDC_ED_FUNCTION_KEYS)
+            .WaitFor("Function Keys")
+            .Click(IDCANCEL)
+            .WaitFor(EditCaption(1))
             .Click(IDOK);
     });
     PhoneBookRecord stored = Stored("A");

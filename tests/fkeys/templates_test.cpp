@@ -47,11 +47,3 @@ TEST(FunctionKeysTemplate, holdsEveryControlInTabOrderWithNoneOverlappingOrCutOf
     ExpectTemplate(module.Handle(), {"FUNCTIONKEYS", "Function Keys", {0, 0, 276, 161}, Controls()}, Places::ours);
     ExpectLaidOut(module.Handle(), "FUNCTIONKEYS");
 }
-
-TEST(FunctionKeysTemplate, theDialogProcedureIsExportedWithItsOrdinal)
-{
-    InstalledModule module;
-    FARPROC byName = GetProcAddress(module.Handle(), "FKEYSDLGBOXPROC");
-    EXPECT_NE(byName, nullptr);
-    EXPECT_EQ(GetProcAddress(module.Handle(), MAKEINTRESOURCEA(17)), byName);
-}

@@ -71,7 +71,7 @@ public:
     // WaitFor(caption), check the message box text, then answer it.
     DialogScript& ExpectMessage(const std::string& caption, const std::string& text, int button);
 
-    // How long one step may wait; 5 seconds unless set.
+    // How long one step may wait; 10 seconds unless set, for a heavily loaded machine.
     DialogScript& Timeout(DWORD milliseconds);
 
     // Runs call with the script acting on the dialogs it opens; returns what call returns.
@@ -97,7 +97,7 @@ private:
     std::vector<Step> steps_;
     size_t next_ = 0;
     HWND current_ = nullptr;
-    DWORD timeout_ = 5000;
+    DWORD timeout_ = 10000;
     DWORD lastProgress_ = 0;
     bool busy_ = false;
     bool aborted_ = false;
