@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/directory_list.h"
 #include "core/module_state.h"
 #include "core/record_text.h"
 #include "fkeys/fkeys.h"
@@ -240,16 +241,5 @@ char* FileNamePart(char* path)
 
 void ListKeyFiles(HWND dialog, int id)
 {
-    char pattern[MAX_PATH];
-    if (std::strlen(moduleDirectory) + sizeof kKeyFilePattern > sizeof pattern)
-        return;
-    std::strcpy(pattern, moduleDirectory);
-    std::strcat(pattern, kKeyFilePattern);
-    SendDlgItemMessageA(dialog, id, CB_DIR, 0, reinterpret_cast<LPARAM>(pattern));
-    // A name longer than functionKeyFile holds would be read back cut, naming another file.
-    auto count = SendDlgItemMessageA(dialog, id, CB_GETCOUNT, 0, 0);
-    for (auto i = count - 1; i >= 0; --i) {
-        if (SendDlgItemMessageA(dialog, id, CB_GETLBTEXTLEN, i, 0) >= LRESULT{sizeof workingRecord.functionKeyFile})
-            SendDlgItemMessageA(dialog, id, CB_DELETESTRING, i, 0);
-    }
+    ListModuleFiles(dialog, id, kKeyFilePattern);
 }

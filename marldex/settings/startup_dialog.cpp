@@ -5,7 +5,7 @@
 #include "core/record_text.h"
 #include "marldex.h"
 #include "resources/settings_ids.h"
-#include "settings/directory_list.h"
+#include "core/directory_list.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "marldex.h"
 #include "resources/settings_ids.h"
 #include "resources/string_ids.h"
-#include "settings/directory_list.h"
+#include "core/directory_list.h"
 
 namespace {
 

@@ -9,7 +9,11 @@
 
 int main(int argc, char** argv)
 {
-    std::string name = "marldex-test-" + std::to_string(GetCurrentProcessId());
+    // Process ids come back soon; a desktop left over from an earlier test of the same id
+    // may still be going away, so the name also carries the moment.
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    std::string name = "marldex-test-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(now.QuadPart);
     HDESK desktop = CreateDesktopA(name.c_str(), nullptr, nullptr, 0, GENERIC_ALL, nullptr);
     if (!desktop || !SetThreadDesktop(desktop)) {
         fprintf(stderr, "cannot make a desktop of this test's own (error %lu)\n", GetLastError());

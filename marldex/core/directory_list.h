@@ -1,4 +1,4 @@
-// Lists of the module directory's files for the settings dialogs' combo boxes.
+// Lists of the module directory's files for the dialogs' combo boxes.
 #pragma once
 
 #include <windows.h>
@@ -8,6 +8,7 @@
 // A listed name must fit the record field that will hold it.
 constexpr int kFileFieldSize = sizeof(PhoneBookRecord::emulationFile);
 static_assert(sizeof(PhoneBookRecord::startupScript) == kFileFieldSize, "file name fields differ");
+static_assert(sizeof(PhoneBookRecord::functionKeyFile) == kFileFieldSize, "file name fields differ");
 
 // Combo box id gets the module directory's files matching pattern ("*.emu") through
 // CB_DIR, in the listing's order.

@@ -1,5 +1,5 @@
 // Lists of the module directory's files, kept to names a record can store.
-#include "settings/directory_list.h"
+#include "core/directory_list.h"
 
 #include "core/module_state.h"
 
