@@ -87,6 +87,13 @@ bool ClickItem(HWND window, int id, int index, bool twice)
     return true;
 }
 
+BOOL CALLBACK EndIfDialog(HWND window, LPARAM)
+{
+    if (IsClass(window, "#32770"))
+        EndDialog(window, IDABORT);
+    return TRUE;
+}
+
 BOOL CALLBACK DescribeWindow(HWND window, LPARAM lParam)
 {
     if (!IsWindowVisible(window))
@@ -374,8 +381,8 @@ void DialogScript::OnTick()
 {
     HWND active = GetActiveWindow();
     if (aborted_) {
-        if (active)
-            EndDialog(active, IDABORT);
+        // Every dialog of the thread, whether it is active or not, so that the call returns.
+        EnumThreadWindows(GetCurrentThreadId(), EndIfDialog, 0);
         return;
     }
     if (!busy_ && next_ < steps_.size()) {
