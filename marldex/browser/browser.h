@@ -34,8 +34,9 @@ BOOL LocateWorkingRecord(HWND dialog);
 WORD LoadCurrentEntry(HWND dialog);
 void ShowCurrentRecord(HWND dialog, const char* lineText);
 
-// The store's index name for a sort mode.
+// The store's index name for a sort mode, and the string that names the order.
 const char* SortModeTag(WORD mode);
+UINT SortLabel(WORD mode);
 
 // Card index tabs (card_tabs.cpp).
 extern WORD selectedTab;

@@ -21,18 +21,6 @@ namespace {
 constexpr int kPanelValues[] = {IDC_PB_NAME, IDC_PB_COMPANY, IDC_PB_PHONE, IDC_PB_PARAMETERS, IDC_PB_COMMENTS,
                                 IDC_PB_RECORD_ID};
 
-UINT SortLabel(WORD mode)
-{
-    switch (mode) {
-    case kSortByName:
-        return IDS_SORT_LABEL_NAME;
-    case kSortByCompany:
-        return IDS_SORT_LABEL_COMPANY;
-    default:
-        return IDS_SORT_LABEL_RECORD_ID;
-    }
-}
-
 void ShowSortLabel(WORD mode)
 {
     LoadStringA(instanceHandle, SortLabel(mode), scratchText, sizeof scratchText);
@@ -167,6 +155,18 @@ void HighlightTabFor(HWND dialog, const char* lineText)
 }
 
 }  // namespace
+
+UINT SortLabel(WORD mode)
+{
+    switch (mode) {
+    case kSortByName:
+        return IDS_SORT_LABEL_NAME;
+    case kSortByCompany:
+        return IDS_SORT_LABEL_COMPANY;
+    default:
+        return IDS_SORT_LABEL_RECORD_ID;
+    }
+}
 
 const char* SortModeTag(WORD mode)
 {

@@ -4,7 +4,6 @@
 #include "core/module_state.h"
 #include "marldex.h"
 #include "resources/browser_ids.h"
-#include "resources/string_ids.h"
 
 char searchText[kSearchTextSize];
 
@@ -14,22 +13,10 @@ constexpr UINT_PTR kSearchHelp = 5235;
 // The field takes 50 characters, but only the first 8 are searched for.
 constexpr int kSearchedLength = 8;
 
-UINT SearchLabel()
-{
-    switch (sortMode) {
-    case kSortByName:
-        return IDS_SORT_LABEL_NAME;
-    case kSortByCompany:
-        return IDS_SORT_LABEL_COMPANY;
-    default:
-        return IDS_SORT_LABEL_RECORD_ID;
-    }
-}
-
 BOOL OnInitDialog(HWND dialog)
 {
     RegisterDialogHelp(dialog, kSearchHelp);
-    LoadStringA(instanceHandle, SearchLabel(), scratchText, sizeof scratchText - 1);
+    LoadStringA(instanceHandle, SortLabel(sortMode), scratchText, sizeof scratchText - 1);
     lstrcatA(scratchText, ":");
     SetDlgItemTextA(dialog, IDC_SEARCH_LABEL, scratchText);
     SendDlgItemMessageA(dialog, IDC_SEARCH_TEXT, EM_LIMITTEXT, kSearchTextSize - 1, 0);
