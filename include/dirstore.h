@@ -39,6 +39,10 @@
 #define DIRSTORE_OUT_OF_MEMORY 1028
 /* 1029: any other failure of the store. */
 #define DIRSTORE_UNEXPECTED 1029
+/* 1030: another program changed the phone book since this program last listed, found or
+   counted its entries, so a position it holds may name another entry now; nothing was done.
+   List the entries again (the count, an enumeration or a find renews the baseline). */
+#define DIRSTORE_CHANGED_ELSEWHERE 1030
 /* 1040 "Error:  Invalid Phone Book": the file is not a phone book; it is not changed. */
 #define DIRSTORE_NOT_PHONE_BOOK 1040
 

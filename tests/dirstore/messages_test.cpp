@@ -13,6 +13,7 @@ const WORD kStatuses[] = {DIRSTORE_CANNOT_OPEN,   DIRSTORE_CANNOT_CREATE,   DIRS
                           DIRSTORE_DISK_FULL,     DIRSTORE_IO_ERROR,        DIRSTORE_NOT_FOUND,
                           DIRSTORE_UNKNOWN_TAG,   DIRSTORE_UNKNOWN_FIELD,   DIRSTORE_BAD_ARGUMENT,
                           DIRSTORE_LISTING_STOPPED, DIRSTORE_OUT_OF_MEMORY, DIRSTORE_UNEXPECTED,
+                          DIRSTORE_CHANGED_ELSEWHERE,
                           DIRSTORE_NOT_PHONE_BOOK};
 
 std::string LoadText(HMODULE module, UINT id)
