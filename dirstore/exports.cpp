@@ -1,5 +1,6 @@
 // The store's C surface: each export runs its work and turns any failure into a status.
 #include <new>
+#include <string>
 
 #include "dirstore.h"
 #include "messages.h"
@@ -64,7 +65,7 @@ extern "C" {
 BOOL WINAPI ISOURPHONEBOOK(const char* path)
 {
     bool ours = false;
-    Run(path, [&] { ours = PhoneBook::Open(path).IsWritable(); });
+    Run(path, [&] { ours = PhoneBook::IsOurs(path); });
     return ours;
 }
 
@@ -176,7 +177,13 @@ WORD WINAPI PACKPHONEBOOK(const char* path)
 
 int WINAPI SHOWPHONEBOOKERRORMESSAGE(HWND window, WORD status)
 {
-    return dirstore::ShowStatusMessage(window, status);
+    std::string text;
+    {
+        // The last failure's file is written by the calls of any thread.
+        StoreTurn turn;
+        text = dirstore::StatusMessage(status);
+    }
+    return dirstore::ShowStatusMessage(window, status, text);
 }
 
 }  // extern "C"

@@ -38,29 +38,33 @@ void RememberFailure(const char* path, WORD status) noexcept
     }
 }
 
-std::string StatusMessage(WORD status)
+std::string StatusMessage(WORD status) noexcept
 {
     if (status == DIRSTORE_OK)
         return "";
-    std::string text = LoadText(status);
-    if (text.empty())
-        text = LoadText(DIRSTORE_UNEXPECTED) + " (" + std::to_string(status) + ")";
-    if (status == lastFailureStatus && !lastFailurePath.empty())
-        text += "\n\n" + LoadText(IDS_MESSAGE_FILE) + lastFailurePath;
-    return text;
+    try {
+        std::string text = LoadText(status);
+        if (text.empty())
+            text = LoadText(DIRSTORE_UNEXPECTED) + " (" + std::to_string(status) + ")";
+        if (status == lastFailureStatus && !lastFailurePath.empty())
+            text += "\n\n" + LoadText(IDS_MESSAGE_FILE) + lastFailurePath;
+        return text;
+    } catch (...) {
+        return "";
+    }
 }
 
-int ShowStatusMessage(HWND window, WORD status) noexcept
+int ShowStatusMessage(HWND window, WORD status, const std::string& text) noexcept
 {
     if (status == DIRSTORE_OK)
         return 0;
     try {
-        std::string text = StatusMessage(status);
         std::string caption = LoadText(IDS_MESSAGE_CAPTION);
-        return MessageBoxA(window, text.c_str(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
+        if (!text.empty())
+            return MessageBoxA(window, text.c_str(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
     } catch (...) {
-        return MessageBoxA(window, "Phone Book error", nullptr, MB_OK | MB_ICONEXCLAMATION);
     }
+    return MessageBoxA(window, "Phone Book error", nullptr, MB_OK | MB_ICONEXCLAMATION);
 }
 
 }  // namespace dirstore

@@ -12,6 +12,7 @@
 #include <new>
 
 #include "dirstore.h"
+#include "record_keys.h"
 
 namespace dirstore {
 namespace {
@@ -55,16 +56,18 @@ const char kCreateTables[] =
     " last_name TEXT NOT NULL,"
     " first_name TEXT NOT NULL,"
     " company TEXT NOT NULL,"
-    " record BLOB NOT NULL CHECK (length(record) = 1099));"
+    " record BLOB NOT NULL CHECK (length(record) = 1099),"
+    " checksum INTEGER);"
     "CREATE INDEX entries_marked ON entries(marked);";
 
-std::unique_ptr<PhoneBook> cachedBook;
+// What a version 1 book needs to become version 2; its entries get their checksums as they
+// are written, the rest at the next pack, found through the partial index.
+const char kUpgradeToVersion2[] =
+    "ALTER TABLE entries ADD COLUMN checksum INTEGER;"
+    "CREATE INDEX entries_unchecked ON entries(id) WHERE checksum IS NULL;"
+    "PRAGMA user_version = 2;";
 
-size_t FieldLength(const char* text, size_t size)
-{
-    const void* end = memchr(text, 0, size);
-    return end ? static_cast<const char*>(end) - text : size;
-}
+std::unique_ptr<PhoneBook> cachedBook;
 
 std::string Utf8(const std::string& ansi)
 {
@@ -92,25 +95,39 @@ uint32_t BigEndian32(const unsigned char* bytes)
     return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
 }
 
-// The format version from the file's header, read before SQLite sees the file so that a
-// file that is not a phone book is never opened for writing. These header fields only
-// change when the file is made.
-uint32_t ReadFormatVersion(const std::string& path)
+struct FileHeader {
+    unsigned char bytes[100] = {};
+    DWORD length = 0;  // of the header read, short for a short file
+    uint64_t fileSize = 0;
+};
+
+FileHeader ReadHeader(const std::string& path)
 {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         Fail(GetLastError() == ERROR_SHARING_VIOLATION ? DIRSTORE_BUSY : DIRSTORE_CANNOT_OPEN);
-    unsigned char header[100] = {};
-    DWORD got = 0;
-    BOOL read = ReadFile(file, header, sizeof header, &got, nullptr);
+    FileHeader header;
+    LARGE_INTEGER size{};
+    BOOL read = GetFileSizeEx(file, &size) && ReadFile(file, header.bytes, sizeof header.bytes, &header.length, nullptr);
     CloseHandle(file);
     if (!read)
         Fail(DIRSTORE_IO_ERROR);
+    header.fileSize = static_cast<uint64_t>(size.QuadPart);
+    return header;
+}
+
+// The format version from the file's header, read before SQLite sees the file so that a
+// file that is not a phone book is never opened for writing.
+uint32_t ReadFormatVersion(const std::string& path)
+{
+    FileHeader file = ReadHeader(path);
+    const unsigned char* header = file.bytes;
+    DWORD got = file.length;
     static const char kMagic[] = "SQLite format 3";
     if (got < sizeof kMagic || memcmp(header, kMagic, sizeof kMagic) != 0)
         Fail(DIRSTORE_NOT_PHONE_BOOK);
-    if (got < sizeof header)
+    if (got < sizeof file.bytes)
         Fail(DIRSTORE_DAMAGED);
     if (BigEndian32(header + 68) != kApplicationId)
         Fail(DIRSTORE_NOT_PHONE_BOOK);
@@ -232,7 +249,7 @@ PhoneBook& PhoneBook::Open(const char* path)
         return *cachedBook;
     cachedBook.reset();
     uint32_t version = ReadFormatVersion(full);
-    auto book = std::make_unique<PhoneBook>(full, readOnlyAttribute, version > kFormatVersion);
+    auto book = std::make_unique<PhoneBook>(full, readOnlyAttribute, version);
     book->Connect();
     book->Validate();
     cachedBook = std::move(book);
@@ -244,8 +261,44 @@ void PhoneBook::CloseCached()
     cachedBook.reset();
 }
 
-PhoneBook::PhoneBook(std::string path, bool readOnlyAttribute, bool newer)
-    : path_(std::move(path)), readOnlyAttribute_(readOnlyAttribute), readOnly_(readOnlyAttribute), newer_(newer)
+bool PhoneBook::IsOurs(const char* path)
+{
+    try {
+        PhoneBook& book = Open(path);
+        try {
+            // Another program may have made the book newer since this one looked.
+            Transaction transaction(book, Transaction::Read);
+            transaction.Commit();
+        } catch (const StoreError& error) {
+            if (error.status != DIRSTORE_BUSY)
+                throw;
+        }
+        return book.IsWritable();
+    } catch (const StoreError& error) {
+        if (error.status != DIRSTORE_BUSY)
+            throw;
+    }
+    // Locked by another program at this moment: what the file says of itself.
+    std::string full = FullPath(path);
+    DWORD attributes = GetFileAttributesA(full.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+        return false;
+    if (ReadFormatVersion(full) > kFormatVersion)
+        return false;
+    HANDLE file = CreateFileA(full.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(file);
+    return true;
+}
+
+PhoneBook::PhoneBook(std::string path, bool readOnlyAttribute, uint32_t version)
+    : path_(std::move(path)),
+      readOnlyAttribute_(readOnlyAttribute),
+      readOnly_(readOnlyAttribute),
+      newer_(version > kFormatVersion),
+      version_(version)
 {
 }
 
@@ -261,10 +314,12 @@ void PhoneBook::Connect()
     sqlite3* db = db_.Get();
     // A file we may not write is opened read-only by SQLite without a word.
     readOnly_ = readOnly_ || sqlite3_db_readonly(db, "main") == 1;
-    sqlite3_busy_timeout(db, 2000);
+    sqlite3_busy_timeout(db, kLockWait);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     db_.Execute("PRAGMA synchronous = FULL; PRAGMA cell_size_check = ON; PRAGMA cache_size = -8192");
+    if (IsWritable())
+        writerTurns_.Attach(path_);
 }
 
 void PhoneBook::Validate()
@@ -277,10 +332,34 @@ void PhoneBook::Validate()
     }
     // Every column the store uses must be there.
     {
-        Query columns(Sql("SELECT id, marked, record_id, last_name, first_name, company, record FROM entries LIMIT 0"));
+        Query columns(Sql(version_ >= 2 ? "SELECT id, marked, record_id, last_name, first_name, company, record, checksum"
+                                          " FROM entries LIMIT 0"
+                                        : "SELECT id, marked, record_id, last_name, first_name, company, record"
+                                          " FROM entries LIMIT 0"));
         columns.Run();
     }
+    CheckFileLength();
+    RenewBaseline();
     transaction.Commit();
+}
+
+// SQLite reads the missing end of a file cut inside its last page as zeros, and its own
+// integrity check passes: the length the header gives is checked here, under the read
+// lock and after any half-done change of a program that died was undone.
+void PhoneBook::CheckFileLength()
+{
+    FileHeader file = ReadHeader(path_);
+    const unsigned char* header = file.bytes;
+    bool wal = header[18] == 2 || header[19] == 2;  // the pages may be in the write-ahead log
+    if (file.length < sizeof file.bytes || wal)
+        return;
+    uint32_t pageSize = uint32_t(header[16]) << 8 | header[17];
+    if (pageSize == 1)
+        pageSize = 65536;
+    bool countValid = BigEndian32(header + 24) == BigEndian32(header + 92);
+    uint64_t expected = uint64_t(BigEndian32(header + 28)) * pageSize;
+    if (pageSize < 512 || file.fileSize % pageSize != 0 || (countValid && file.fileSize < expected))
+        Fail(DIRSTORE_DAMAGED);
 }
 
 void PhoneBook::RequireWritable() const
@@ -289,6 +368,20 @@ void PhoneBook::RequireWritable() const
         Fail(DIRSTORE_NEWER_VERSION);
     if (readOnly_)
         Fail(DIRSTORE_READ_ONLY);
+}
+
+void PhoneBook::RequireBaseline() const
+{
+    if (dataVersion_ != baseline_)
+        Fail(DIRSTORE_CHANGED_ELSEWHERE);
+}
+
+void PhoneBook::UpgradeFormat()
+{
+    if (version_ >= kFormatVersion)
+        return;
+    db_.Execute(kUpgradeToVersion2);
+    version_ = kFormatVersion;
 }
 
 Statement& PhoneBook::Sql(const std::string& sql)
@@ -300,22 +393,37 @@ Statement& PhoneBook::Sql(const std::string& sql)
     return *statements_.emplace(sql, std::move(statement)).first->second;
 }
 
-void PhoneBook::OnTransactionStart()
+void PhoneBook::OnTransactionStart(bool writing)
 {
-    Query version(Sql("PRAGMA data_version"));
-    version.Step();
-    int64_t current = version.Int(0);
-    if (current != dataVersion_)
+    int64_t current;
+    {
+        Query version(Sql("PRAGMA data_version"));
+        version.Step();
+        current = version.Int(0);
+    }
+    if (current != dataVersion_) {
         ForgetOrders(false);
+        // A newer program may have changed the format meanwhile: never write it then.
+        Query format(Sql("PRAGMA user_version"));
+        format.Step();
+        version_ = static_cast<uint32_t>(format.Int(0));
+        if (version_ > kFormatVersion) {
+            newer_ = true;
+            db_.schemaStatus = DIRSTORE_NEWER_VERSION;
+        }
+    }
     dataVersion_ = current;
+    if (writing) {
+        RequireWritable();
+        UpgradeFormat();
+    }
 }
 
-void PhoneBook::ForgetOrders(bool keepPhysical)
+void PhoneBook::ForgetOrders(bool keepPhysical) noexcept
 {
     for (size_t i = keepPhysical ? 1 : 0; i < 4; ++i) {
         orders_[i].built = false;
-        orders_[i].rowids.clear();
-        orders_[i].rowids.shrink_to_fit();
+        std::vector<int64_t>().swap(orders_[i].rowids);
     }
 }
 
@@ -348,9 +456,27 @@ const std::vector<int64_t>& PhoneBook::Rowids(Order order)
 int64_t PhoneBook::RowidAt(Order order, DWORD position)
 {
     const std::vector<int64_t>& rowids = Rowids(order);
-    if (position == 0 || position > rowids.size())
+    if (position == 0)
         Fail(DIRSTORE_NOT_FOUND);
+    if (position > rowids.size()) {
+        // An order shorter than the table is a damaged index, not a missing entry.
+        Fail(position <= RealCount() ? DIRSTORE_DAMAGED : DIRSTORE_NOT_FOUND);
+    }
     return rowids[position - 1];
+}
+
+DWORD PhoneBook::RealCount()
+{
+    Query query(Sql("SELECT count(*) FROM entries NOT INDEXED"));
+    query.Step();
+    return static_cast<DWORD>(query.Int(0));
+}
+
+bool PhoneBook::HasIndex(const char* name)
+{
+    Query query(Sql("SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND name = ?1"));
+    query.Bind(1, name, strlen(name));
+    return query.Step() && query.Int(0) > 0;
 }
 
 int64_t PhoneBook::FindRowid(const char* recordId)
@@ -359,7 +485,8 @@ int64_t PhoneBook::FindRowid(const char* recordId)
     // is the exact match. "+marked" keeps the planner off the index on the mark.
     Query query(Sql("SELECT id FROM entries WHERE record_id = ?1 COLLATE NOCASE AND record_id = ?1"
                     " AND +marked = 0 ORDER BY id LIMIT 1"));
-    query.Bind(1, recordId, FieldLength(recordId, sizeof(PhoneBookRecord::recordId)));
+    std::string_view key = KeyText(recordId, sizeof(PhoneBookRecord::recordId));
+    query.Bind(1, key.data(), key.size());
     return query.Step() ? query.Int(0) : 0;
 }
 
@@ -372,19 +499,22 @@ std::vector<int64_t> PhoneBook::MarkedRowids()
     return marked;
 }
 
+// The keys and the checksum go in the same statement as the record they come from.
 void PhoneBook::WriteRecord(int64_t rowid, const PhoneBookRecord& record)
 {
     Query query(Sql(rowid ? "UPDATE entries SET marked = 0, record_id = ?1, last_name = ?2, first_name = ?3,"
-                            " company = ?4, record = ?5 WHERE id = ?6"
-                          : "INSERT INTO entries(marked, record_id, last_name, first_name, company, record)"
-                            " VALUES(0, ?1, ?2, ?3, ?4, ?5)"));
-    query.Bind(1, record.recordId, FieldLength(record.recordId, sizeof record.recordId))
-        .Bind(2, record.lastName, FieldLength(record.lastName, sizeof record.lastName))
-        .Bind(3, record.firstName, FieldLength(record.firstName, sizeof record.firstName))
-        .Bind(4, record.company, FieldLength(record.company, sizeof record.company))
-        .BindBlob(5, &record, sizeof record);
+                            " company = ?4, record = ?5, checksum = ?6 WHERE id = ?7"
+                          : "INSERT INTO entries(marked, record_id, last_name, first_name, company, record, checksum)"
+                            " VALUES(0, ?1, ?2, ?3, ?4, ?5, ?6)"));
+    RecordKeys keys = KeysOf(record);
+    query.Bind(1, keys.recordId.data(), keys.recordId.size())
+        .Bind(2, keys.lastName.data(), keys.lastName.size())
+        .Bind(3, keys.firstName.data(), keys.firstName.size())
+        .Bind(4, keys.company.data(), keys.company.size())
+        .BindBlob(5, &record, sizeof record)
+        .Bind(6, static_cast<int64_t>(RecordChecksum(&record, sizeof record)));
     if (rowid)
-        query.Bind(6, rowid);
+        query.Bind(7, rowid);
     query.Run();
 }
 
@@ -393,13 +523,7 @@ bool PhoneBook::HasTag(Order order)
     if (order == Order::Physical)
         return false;
     Transaction transaction(*this, Transaction::Read);
-    bool found;
-    {
-        Query query(Sql("SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND name = ?1"));
-        const char* index = kTags[static_cast<size_t>(order) - 1].index;
-        query.Bind(1, index, strlen(index));
-        found = query.Step() && query.Int(0) > 0;
-    }
+    bool found = HasIndex(kTags[static_cast<size_t>(order) - 1].index);
     transaction.Commit();
     return found;
 }
@@ -411,7 +535,6 @@ void PhoneBook::AddTags()
         missing = missing || !HasTag(order);
     if (!missing)
         return;
-    RequireWritable();
     Transaction transaction(*this, Transaction::Write);
     for (const TagInfo& tag : kTags)
         db_.Execute(tag.create);
@@ -472,6 +595,7 @@ void PhoneBook::Enumerate(Order order, Field first, Field second, EntryCallback 
             for (size_t i = 0; i < rowids.size(); ++i)
                 flags[i] = std::binary_search(marked.begin(), marked.end(), rowids[i]) ? 1 : 0;
         }
+        RenewBaseline();
         transaction.Commit();
         OrderList& list = orders_[static_cast<size_t>(order)];
         list.rowids = std::move(rowids);
@@ -489,25 +613,48 @@ void PhoneBook::Enumerate(Order order, Field first, Field second, EntryCallback 
     }
 }
 
+namespace {
+
+bool SameText(const Query& query, int column, std::string_view key)
+{
+    const char* text = query.Text(column);
+    return text && static_cast<size_t>(query.Bytes(column)) == key.size() && memcmp(text, key.data(), key.size()) == 0;
+}
+
+}  // namespace
+
 void PhoneBook::Read(Order order, DWORD position, PhoneBookRecord* record)
 {
     Transaction transaction(*this, Transaction::Read);
+    RequireBaseline();
     int64_t rowid = RowidAt(order, position);
+    PhoneBookRecord read;
     {
-        Query query(Sql("SELECT record FROM entries WHERE id = ?1"));
+        Query query(Sql(version_ >= 2 ? "SELECT record, checksum, record_id, last_name, first_name, company"
+                                        " FROM entries WHERE id = ?1"
+                                      : "SELECT record, NULL FROM entries WHERE id = ?1"));
         query.Bind(1, rowid);
-        if (!query.Step())
-            Fail(DIRSTORE_NOT_FOUND);
-        if (query.Bytes(0) != sizeof *record)
+        // The order named this row: if it is gone, the index and the table disagree.
+        if (!query.Step() || query.Bytes(0) != sizeof read)
             Fail(DIRSTORE_DAMAGED);
-        memcpy(record, query.Blob(0), sizeof *record);
+        memcpy(&read, query.Blob(0), sizeof read);
+        // Entries written before checksums were kept have none until they are next written.
+        if (!query.IsNull(1)) {
+            RecordKeys keys = KeysOf(read);
+            if (static_cast<uint32_t>(query.Int(1)) != RecordChecksum(&read, sizeof read) ||
+                !SameText(query, 2, keys.recordId) || !SameText(query, 3, keys.lastName) ||
+                !SameText(query, 4, keys.firstName) || !SameText(query, 5, keys.company))
+                Fail(DIRSTORE_DAMAGED);
+        }
     }
     transaction.Commit();
+    *record = read;
 }
 
 DWORD PhoneBook::Find(const char* recordId)
 {
     Transaction transaction(*this, Transaction::Read);
+    RenewBaseline();
     int64_t rowid = FindRowid(recordId);
     if (!rowid)
         Fail(DIRSTORE_NOT_FOUND);
@@ -522,6 +669,7 @@ DWORD PhoneBook::Find(const char* recordId)
 DWORD PhoneBook::Count()
 {
     Transaction transaction(*this, Transaction::Read);
+    RenewBaseline();
     DWORD count;
     if (orders_[0].built) {
         count = static_cast<DWORD>(orders_[0].rowids.size());
@@ -541,22 +689,27 @@ void PhoneBook::Append(const PhoneBookRecord& record)
 
 void PhoneBook::Save(const char* recordId, const PhoneBookRecord& record)
 {
-    RequireWritable();
     Transaction transaction(*this, Transaction::Write);
     int64_t rowid = recordId ? FindRowid(recordId) : 0;
     WriteRecord(rowid, record);
     int64_t appended = rowid ? 0 : sqlite3_last_insert_rowid(db_.Get());
     transaction.Commit();
+    // The change is made: a cache that cannot follow it is dropped, never reported.
     ForgetOrders(true);
     // A new row has the largest rowid, so it goes last in physical order.
-    if (appended && orders_[0].built)
-        orders_[0].rowids.push_back(appended);
+    if (appended && orders_[0].built) {
+        try {
+            orders_[0].rowids.push_back(appended);
+        } catch (const std::bad_alloc&) {
+            ForgetOrders(false);
+        }
+    }
 }
 
 void PhoneBook::Overwrite(DWORD position, const PhoneBookRecord& record)
 {
-    RequireWritable();
     Transaction transaction(*this, Transaction::Write);
+    RequireBaseline();
     WriteRecord(RowidAt(Order::Physical, position), record);
     transaction.Commit();
     ForgetOrders(true);
@@ -564,22 +717,59 @@ void PhoneBook::Overwrite(DWORD position, const PhoneBookRecord& record)
 
 void PhoneBook::MarkDeleted(DWORD position)
 {
-    RequireWritable();
     Transaction transaction(*this, Transaction::Write);
+    RequireBaseline();
     Query query(Sql("UPDATE entries SET marked = 1 WHERE id = ?1"));
     query.Bind(1, RowidAt(Order::Physical, position)).Run();
     transaction.Commit();
 }
 
+// Entries of a version 1 book get their checksums, and their keys as this version cuts
+// them, in the pack after the upgrade.
+void PhoneBook::ChecksumOldEntries()
+{
+    if (!HasIndex("entries_unchecked"))
+        return;
+    std::vector<int64_t> rowids;
+    {
+        Query query(Sql("SELECT id FROM entries INDEXED BY entries_unchecked WHERE checksum IS NULL"));
+        while (query.Step())
+            rowids.push_back(query.Int(0));
+    }
+    for (int64_t rowid : rowids) {
+        PhoneBookRecord record;
+        {
+            Query query(Sql("SELECT record FROM entries WHERE id = ?1"));
+            query.Bind(1, rowid);
+            if (!query.Step() || query.Bytes(0) != sizeof record)
+                Fail(DIRSTORE_DAMAGED);
+            memcpy(&record, query.Blob(0), sizeof record);
+        }
+        Query update(Sql("UPDATE entries SET record_id = ?1, last_name = ?2, first_name = ?3, company = ?4,"
+                         " checksum = ?5 WHERE id = ?6"));
+        RecordKeys keys = KeysOf(record);
+        update.Bind(1, keys.recordId.data(), keys.recordId.size())
+            .Bind(2, keys.lastName.data(), keys.lastName.size())
+            .Bind(3, keys.firstName.data(), keys.firstName.size())
+            .Bind(4, keys.company.data(), keys.company.size())
+            .Bind(5, static_cast<int64_t>(RecordChecksum(&record, sizeof record)))
+            .Bind(6, rowid)
+            .Run();
+    }
+    db_.Execute("DROP INDEX entries_unchecked");
+    // Keys may have been cut: the orders change.
+    ForgetOrders(true);
+}
+
 void PhoneBook::Pack()
 {
-    RequireWritable();
     Transaction transaction(*this, Transaction::Write);
     std::vector<int64_t> marked = MarkedRowids();
     if (!marked.empty()) {
         Query query(Sql("DELETE FROM entries WHERE marked = 1"));
         query.Run();
     }
+    ChecksumOldEntries();
     transaction.Commit();
     if (marked.empty())
         return;
@@ -594,19 +784,36 @@ void PhoneBook::Pack()
     }
 }
 
-Transaction::Transaction(PhoneBook& book, Kind kind) : book_(book), outer_(book.transactionDepth_ == 0)
+Transaction::Transaction(PhoneBook& book, Kind kind)
+    : book_(book), outer_(book.transactionDepth_ == 0), writing_(kind == Write)
 {
     if (!outer_) {
         ++book_.transactionDepth_;
         return;
     }
-    book_.db_.Execute(kind == Write ? "BEGIN IMMEDIATE" : "BEGIN");
+    DWORD left = kLockWait;
+    if (writing_) {
+        book_.RequireWritable();
+        DWORD started = GetTickCount();
+        if (!book_.writerTurns_.Take(kLockWait))
+            Fail(DIRSTORE_BUSY);
+        // The wait for SQLite's lock gets what is left of the same bound.
+        DWORD waited = GetTickCount() - started;
+        left = waited < kLockWait ? kLockWait - waited : 1;
+        sqlite3_busy_timeout(book_.db_.Get(), static_cast<int>(left));
+    }
+    try {
+        book_.db_.Execute(writing_ ? "BEGIN IMMEDIATE" : "BEGIN");
+    } catch (...) {
+        End(nullptr);
+        throw;
+    }
     ++book_.transactionDepth_;
     try {
-        book_.OnTransactionStart();
+        book_.OnTransactionStart(writing_);
     } catch (...) {
-        sqlite3_exec(book_.db_.Get(), "ROLLBACK", nullptr, nullptr, nullptr);
         --book_.transactionDepth_;
+        End("ROLLBACK");
         throw;
     }
 }
@@ -614,7 +821,7 @@ Transaction::Transaction(PhoneBook& book, Kind kind) : book_(book), outer_(book.
 Transaction::~Transaction()
 {
     if (outer_ && open_) {
-        sqlite3_exec(book_.db_.Get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        End("ROLLBACK");
         // What this connection believed may have been changed by the failed step.
         book_.ForgetOrders(false);
     }
@@ -626,6 +833,19 @@ void Transaction::Commit()
     if (outer_)
         book_.db_.Execute("COMMIT");
     open_ = false;
+    if (outer_)
+        End(nullptr);
+}
+
+// Ends the transaction (when sql is given) and gives the next writer its turn.
+void Transaction::End(const char* sql) noexcept
+{
+    if (sql)
+        sqlite3_exec(book_.db_.Get(), sql, nullptr, nullptr, nullptr);
+    if (writing_) {
+        sqlite3_busy_timeout(book_.db_.Get(), static_cast<int>(kLockWait));
+        book_.writerTurns_.Give();
+    }
 }
 
 }  // namespace dirstore

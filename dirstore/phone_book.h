@@ -12,11 +12,16 @@
 
 #include "phonebook.h"
 #include "sqlite_handle.h"
+#include "writer_turns.h"
 
 namespace dirstore {
 
 // The version of the file's tables that this library writes; kept in PRAGMA user_version.
-constexpr int kFormatVersion = 1;
+// Version 2 keeps a checksum beside each record; a version 1 book is brought to it by its
+// first change.
+constexpr uint32_t kFormatVersion = 2;
+// How long a call waits for another program's lock, or for its turn among writers.
+constexpr DWORD kLockWait = 2000;
 // PRAGMA application_id of a phone book: "MRDX".
 constexpr uint32_t kApplicationId = 0x4D524458;
 
@@ -38,6 +43,9 @@ public:
     static PhoneBook& Open(const char* path);
     // Closes the phone book kept open, if any.
     static void CloseCached();
+    // Whether the phone book at path may be written, answered from the file itself when
+    // another program holds it locked.
+    static bool IsOurs(const char* path);
 
     bool IsWritable() const { return !readOnly_ && !newer_; }
     bool HasTag(Order order);
@@ -53,7 +61,7 @@ public:
     void MarkDeleted(DWORD position);
     void Pack();
 
-    PhoneBook(std::string path, bool readOnlyAttribute, bool newer);
+    PhoneBook(std::string path, bool readOnlyAttribute, uint32_t version);
     ~PhoneBook();
 
 private:
@@ -65,24 +73,35 @@ private:
 
     void Connect();
     void Validate();
+    void CheckFileLength();
     void RequireWritable() const;
+    // Positions are only used as this program last saw them.
+    void RenewBaseline() { baseline_ = dataVersion_; }
+    void RequireBaseline() const;
+    void UpgradeFormat();
+    void ChecksumOldEntries();
     Statement& Sql(const std::string& sql);
     const std::vector<int64_t>& Rowids(Order order);
     int64_t RowidAt(Order order, DWORD position);
     int64_t FindRowid(const char* recordId);
     std::vector<int64_t> MarkedRowids();
+    DWORD RealCount();
+    bool HasIndex(const char* name);
     void WriteRecord(int64_t rowid, const PhoneBookRecord& record);
-    void ForgetOrders(bool keepPhysical);
-    void OnTransactionStart();
+    void ForgetOrders(bool keepPhysical) noexcept;
+    void OnTransactionStart(bool writing);
 
     std::string path_;
     bool readOnlyAttribute_;
     bool readOnly_;
     bool newer_;
+    uint32_t version_;
     Database db_;
+    WriterTurns writerTurns_;
     std::map<std::string, std::unique_ptr<Statement>> statements_;
     OrderList orders_[4];
     int64_t dataVersion_ = -1;
+    int64_t baseline_ = -1;
     int transactionDepth_ = 0;
 };
 
@@ -97,8 +116,11 @@ public:
     void Commit();
 
 private:
+    void End(const char* sql) noexcept;
+
     PhoneBook& book_;
     bool outer_;
+    bool writing_;
     bool open_ = true;
 };
 

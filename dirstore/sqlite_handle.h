@@ -90,6 +90,7 @@ public:
     const char* Text(int column) const { return reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column)); }
     const void* Blob(int column) const { return sqlite3_column_blob(stmt_, column); }
     int Bytes(int column) const { return sqlite3_column_bytes(stmt_, column); }
+    bool IsNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
 
 private:
     Statement& statement_;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "phone_book.h"
 #include "store_fixtures.h"
 #include "test_paths.h"
 
@@ -133,7 +134,7 @@ const ReadableOnly kReadableOnly[] = {
     {"newer format version",
      [](const std::string& path) {
          RawDatabase raw(path);
-         raw.Execute("PRAGMA user_version = 2");
+         raw.Execute("PRAGMA user_version = " + std::to_string(dirstore::kFormatVersion + 1));
      },
      DIRSTORE_NEWER_VERSION},
 };

@@ -1,0 +1,47 @@
+// Key texts and checksums of stored records.
+#include "record_keys.h"
+
+#include <array>
+#include <cstring>
+
+namespace dirstore {
+namespace {
+
+std::array<uint32_t, 256> MakeCrcTable()
+{
+    std::array<uint32_t, 256> table{};
+    for (uint32_t n = 0; n < 256; ++n) {
+        uint32_t c = n;
+        for (int k = 0; k < 8; ++k)
+            c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        table[n] = c;
+    }
+    return table;
+}
+
+}  // namespace
+
+std::string_view KeyText(const char* field, size_t size)
+{
+    if (size == 0)
+        return {};
+    const void* end = std::memchr(field, 0, size - 1);
+    return {field, end ? static_cast<size_t>(static_cast<const char*>(end) - field) : size - 1};
+}
+
+RecordKeys KeysOf(const PhoneBookRecord& record)
+{
+    return {KeyText(record.recordId), KeyText(record.lastName), KeyText(record.firstName), KeyText(record.company)};
+}
+
+uint32_t RecordChecksum(const void* data, size_t size)
+{
+    static const std::array<uint32_t, 256> table = MakeCrcTable();
+    uint32_t crc = 0xFFFFFFFFu;
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i)
+        crc = table[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
+}
+
+}  // namespace dirstore

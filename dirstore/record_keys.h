@@ -1,0 +1,36 @@
+// What the store derives from a record: its key texts and its checksum. Plain C++, so that
+// it also builds natively for fuzzing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "phonebook.h"
+
+namespace dirstore {
+
+// A record text as the dialogs read it: up to its terminator, and never more than the
+// field's size less one, since a field may fill its array without a terminator.
+std::string_view KeyText(const char* field, size_t size);
+
+template <size_t N>
+std::string_view KeyText(const char (&field)[N])
+{
+    return KeyText(field, N);
+}
+
+// The keys the store keeps beside a record, in the order of GETPHONEBOOKFIELD.
+struct RecordKeys {
+    std::string_view recordId;
+    std::string_view lastName;
+    std::string_view firstName;
+    std::string_view company;
+};
+
+RecordKeys KeysOf(const PhoneBookRecord& record);
+
+// CRC-32 (the zlib polynomial) of a stored record, kept beside it to tell damage.
+uint32_t RecordChecksum(const void* data, size_t size);
+
+}  // namespace dirstore
