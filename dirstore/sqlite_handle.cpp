@@ -26,7 +26,8 @@ WORD StatusOf(int rc, WORD schemaStatus)
     case SQLITE_FORMAT:
         return DIRSTORE_DAMAGED;
     case SQLITE_NOTADB:
-        return DIRSTORE_NOT_PHONE_BOOK;
+        // The header said phone book before SQLite looked: what it cannot read is damage.
+        return schemaStatus ? DIRSTORE_DAMAGED : DIRSTORE_NOT_PHONE_BOOK;
     case SQLITE_READONLY:
         return DIRSTORE_READ_ONLY;
     case SQLITE_CANTOPEN:

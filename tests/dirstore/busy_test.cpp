@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "phone_book.h"
 #include "store_fixtures.h"
 
 namespace {
@@ -149,4 +150,30 @@ TEST(DirstoreBusy, waitsABoundedTimeForAnotherProgramsLockThenSaysBusy)
     EXPECT_EQ(IdsByPosition(path, GETPHONEBOOKTAG(0)),
               (std::vector<std::string>{"Held2", "Held3", "Ours1", "Ours2", "Ours3"}));
     EXPECT_EQ(IdsByPosition(path, nullptr), (std::vector<std::string>{"Ours1", "Held2", "Ours2", "Held3", "Ours3"}));
+}
+
+TEST(DirstoreBusy, aBookLockedWhenFirstOpenedIsStillOursAndItsWritesSayBusy)
+{
+    std::string path = BookPath();
+    AddAll(path, {Entry("Ours1")});
+    std::string readOnly = BookPath("read-only.pbk");
+    AddAll(readOnly, {Entry("Ours1")});
+    SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY);
+    dirstore::PhoneBook::CloseCached();
+
+    struct Case {
+        const std::string& path;
+        BOOL ours;
+    } cases[] = {{path, TRUE}, {readOnly, FALSE}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        // Readers wait too: this program cannot even read the book while it is held.
+        LockHolder holder("EXCLUSIVE", c.path, "Held");
+        EXPECT_EQ(ISOURPHONEBOOK(c.path.c_str()), c.ours);
+        PhoneBookRecord entry = Entry("Ours2");
+        EXPECT_EQ(ADDPHONEBOOKENTRY(c.path.c_str(), &entry), DIRSTORE_BUSY);
+        ASSERT_EQ(holder.Release(), 0u);
+        EXPECT_EQ(ISOURPHONEBOOK(c.path.c_str()), c.ours);
+        dirstore::PhoneBook::CloseCached();
+    }
 }

@@ -283,3 +283,30 @@ TEST(DirstoreEntries, stopsListingWhenTheCallbackAsksAndSaysSo)
               DIRSTORE_LISTING_STOPPED);
     EXPECT_EQ(callsBeforeStop, 2);
 }
+
+TEST(DirstoreEntries, keysThatFillTheirFieldsAreCutAsTheDialogsReadThem)
+{
+    std::string path = BookPath();
+    // A host's record whose key fields fill their arrays, with no terminator.
+    PhoneBookRecord full = Entry("");
+    memset(full.recordId, 'I', sizeof full.recordId);
+    memset(full.lastName, 'L', sizeof full.lastName);
+    memset(full.firstName, 'F', sizeof full.firstName);
+    memset(full.company, 'C', sizeof full.company);
+    AddAll(path, {Entry("IIIIIIIH"), full});
+
+    const std::string id(8, 'I'), last(20, 'L'), first(20, 'F'), company(50, 'C');
+    EXPECT_EQ(List(path, GETPHONEBOOKFIELD(0), nullptr, RecordIdTag()),
+              (std::vector<Line>{{"IIIIIIIH", "(null)", 0}, {id, "(null)", 0}}));
+    EXPECT_EQ(List(path, GETPHONEBOOKFIELD(1), GETPHONEBOOKFIELD(2), NameTag()).back(), (Line{last, first, 0}));
+    EXPECT_EQ(List(path, GETPHONEBOOKFIELD(3), nullptr, CompanyTag()).back(), (Line{company, "(null)", 0}));
+
+    // The ID as the list and the editor show it finds the entry, and Delete removes it.
+    DWORD position = 0;
+    ASSERT_EQ(FINDPHONEBOOKENTRYNAME(path.c_str(), id.c_str(), &position), DIRSTORE_OK);
+    EXPECT_EQ(position, 2u);
+    EXPECT_EQ(FINDPHONEBOOKENTRYNAME(path.c_str(), full.recordId, &position), DIRSTORE_OK) << "the record's own field";
+    ASSERT_EQ(DELETEPHONEBOOKENTRY(path.c_str(), position, nullptr), DIRSTORE_OK);
+    ASSERT_EQ(PACKPHONEBOOK(path.c_str()), DIRSTORE_OK);
+    EXPECT_EQ(Ids(path, nullptr), (Ids_{"IIIIIIIH"}));
+}

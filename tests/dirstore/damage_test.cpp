@@ -1,0 +1,242 @@
+// Damage is always told: every damaged copy of a phone book gives "damaged" or reads as it
+// was, never "not found" or an altered record with success, and is never written. Books
+// written before records had checksums stay readable and get them.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "phone_book.h"
+#include "store_fixtures.h"
+#include "test_paths.h"
+
+namespace {
+
+constexpr DWORD kEntries = 24;
+const char* const kOrders[] = {nullptr, "RECORDID", "NAME", "COMPANY"};
+
+PhoneBookRecord Numbered(DWORD n)
+{
+    std::string id = "E" + std::to_string(n);
+    std::string last = "Last" + std::to_string((n * 7) % kEntries);
+    std::string company = "Company" + std::to_string((n * 5) % kEntries);
+    PhoneBookRecord record = Entry(id.c_str(), last.c_str(), "First", company.c_str());
+    snprintf(record.comments, sizeof record.comments, "comments of entry %lu", static_cast<unsigned long>(n));
+    record.baudRate = static_cast<uint16_t>(n);
+    return record;
+}
+
+// What the sound book reads: the records at each position of each order, and its lines.
+struct Reading {
+    std::vector<std::vector<PhoneBookRecord>> records;  // by order, then position
+    std::vector<std::vector<Line>> lines;               // by order
+};
+
+Reading ReadAll(const std::string& path)
+{
+    Reading reading;
+    for (const char* order : kOrders) {
+        reading.lines.push_back(List(path, GETPHONEBOOKFIELD(0), GETPHONEBOOKFIELD(3), order));
+        std::vector<PhoneBookRecord> records(kEntries);
+        for (DWORD position = 1; position <= kEntries; ++position)
+            EXPECT_EQ(GETPHONEBOOKENTRY(path.c_str(), position, &records[position - 1], order), DIRSTORE_OK);
+        reading.records.push_back(records);
+    }
+    return reading;
+}
+
+struct Sound {
+    std::string bytes;
+    Reading reading;
+    DWORD pageSize;
+};
+
+const Sound& SoundBook()
+{
+    static Sound sound = [] {
+        std::string path = BookPath("sound.pbk");
+        for (DWORD n = 0; n < kEntries; ++n) {
+            PhoneBookRecord record = Numbered(n);
+            EXPECT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &record), DIRSTORE_OK);
+        }
+        Sound made{"", ReadAll(path), 0};
+        dirstore::PhoneBook::CloseCached();
+        made.bytes = ReadWholeFile(path);
+        made.pageSize = static_cast<unsigned char>(made.bytes[16]) << 8 | static_cast<unsigned char>(made.bytes[17]);
+        return made;
+    }();
+    return sound;
+}
+
+// Every call on the copy says "damaged" or gives what the sound book gives; true when
+// some call said "damaged". Only the first wrong answer is reported.
+bool ExpectDamagedOrSound(const std::string& path)
+{
+    const Reading& sound = SoundBook().reading;
+    bool damaged = false;
+    std::string wrong;
+    auto check = [&](WORD status, bool same, const std::string& what) {
+        if (status == DIRSTORE_DAMAGED)
+            damaged = true;
+        else if (wrong.empty() && status != DIRSTORE_OK)
+            wrong = what + " gave status " + std::to_string(status);
+        else if (wrong.empty() && !same)
+            wrong = what + " read altered data with success";
+    };
+    ISOURPHONEBOOK(path.c_str());
+    DWORD count = 0;
+    WORD status = GETNUMPHONEBOOKENTRIES(path.c_str(), &count);
+    check(status, count == kEntries, "count");
+    for (size_t o = 0; o < 4; ++o) {
+        const std::string order = kOrders[o] ? kOrders[o] : "physical";
+        std::vector<Line> lines = List(path, GETPHONEBOOKFIELD(0), GETPHONEBOOKFIELD(3), kOrders[o], &status);
+        check(status, lines == sound.lines[o], "listing " + order);
+        for (DWORD position = 1; position <= kEntries; ++position) {
+            PhoneBookRecord record;
+            status = GETPHONEBOOKENTRY(path.c_str(), position, &record, kOrders[o]);
+            check(status, memcmp(&record, &sound.records[o][position - 1], sizeof record) == 0,
+                  order + " position " + std::to_string(position));
+        }
+    }
+    EXPECT_EQ(wrong, "");
+    return damaged;
+}
+
+struct Damage {
+    std::string name;
+    std::string bytes;
+    bool mustBeTold;  // false where the damage may fall where nothing is read
+};
+
+std::vector<Damage> Damages()
+{
+    const Sound& sound = SoundBook();
+    std::vector<Damage> damages;
+    for (DWORD n : {0u, 7u, 23u}) {
+        PhoneBookRecord record = Numbered(n);
+        size_t at = sound.bytes.find(std::string(reinterpret_cast<const char*>(&record), sizeof record));
+        EXPECT_NE(at, std::string::npos) << "entry " << n << " is not stored whole";
+        for (size_t offset : {0, 8, 9, 300, 1098}) {
+            Damage flipped{"entry " + std::to_string(n) + " byte " + std::to_string(offset) + " flipped", sound.bytes, true};
+            flipped.bytes[at + offset] ^= 0x10;
+            damages.push_back(flipped);
+        }
+    }
+    // The format version's bytes are left out: another number reads as a newer book.
+    for (size_t offset : {16, 17, 28, 31, 44, 47, 56, 59}) {
+        for (unsigned char bit : {0x01, 0x80}) {
+            Damage header{"header byte " + std::to_string(offset) + " ^ " + std::to_string(bit), sound.bytes, false};
+            header.bytes[offset] ^= bit;
+            damages.push_back(header);
+        }
+    }
+    for (size_t cut : {size_t(1), size_t(100), size_t(sound.pageSize / 2), size_t(sound.pageSize)})
+        damages.push_back({"last " + std::to_string(cut) + " bytes cut", sound.bytes.substr(0, sound.bytes.size() - cut), true});
+    for (size_t page = 2; page <= sound.bytes.size() / sound.pageSize; ++page) {
+        Damage zeroed{"page " + std::to_string(page) + " zeroed", sound.bytes, false};
+        std::fill_n(zeroed.bytes.begin() + (page - 1) * sound.pageSize, sound.pageSize, '\0');
+        damages.push_back(zeroed);
+    }
+    return damages;
+}
+
+}  // namespace
+
+TEST(DirstoreDamage, everyDamagedCopyIsToldOrReadsAsItWasAndIsNeverWritten)
+{
+    int n = 0;
+    for (const Damage& damage : Damages()) {
+        SCOPED_TRACE(damage.name);
+        std::string path = BookPath(("copy" + std::to_string(++n) + ".pbk").c_str());
+        WriteWholeFile(path, damage.bytes);
+        bool told = ExpectDamagedOrSound(path);
+        EXPECT_TRUE(told || !damage.mustBeTold) << "the damage went unnoticed";
+        dirstore::PhoneBook::CloseCached();
+        EXPECT_TRUE(ReadWholeFile(path) == damage.bytes) << "the damaged copy was written";
+    }
+}
+
+namespace {
+
+// A book as the first version of this store wrote it: no checksums, and keys of a full
+// field kept whole.
+void MakeVersion1Book(const std::string& path, const std::vector<PhoneBookRecord>& records)
+{
+    RawDatabase raw(path, true);
+    raw.Execute(
+        "CREATE TABLE entries(id INTEGER PRIMARY KEY, marked INTEGER NOT NULL DEFAULT 0,"
+        " record_id TEXT NOT NULL, last_name TEXT NOT NULL, first_name TEXT NOT NULL, company TEXT NOT NULL,"
+        " record BLOB NOT NULL CHECK (length(record) = 1099));"
+        "CREATE INDEX entries_marked ON entries(marked);"
+        "CREATE INDEX tag_record_id ON entries(record_id COLLATE NOCASE);"
+        "CREATE INDEX tag_name ON entries(last_name COLLATE NOCASE, first_name COLLATE NOCASE);"
+        "CREATE INDEX tag_company ON entries(company COLLATE NOCASE);"
+        "PRAGMA application_id = 1297237080; PRAGMA user_version = 1;");
+    for (const PhoneBookRecord& record : records) {
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(raw.Get(),
+                           "INSERT INTO entries(record_id, last_name, first_name, company, record)"
+                           " VALUES(?1, ?2, ?3, ?4, ?5)",
+                           -1, &insert, nullptr);
+        sqlite3_bind_text(insert, 1, record.recordId, static_cast<int>(strnlen(record.recordId, 9)), SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, record.lastName, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 3, record.firstName, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 4, record.company, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_blob(insert, 5, &record, sizeof record, SQLITE_TRANSIENT);
+        EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
+        sqlite3_finalize(insert);
+    }
+}
+
+std::string Column(const std::string& path, const std::string& sql)
+{
+    RawDatabase raw(path);
+    sqlite3_stmt* query = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(raw.Get(), sql.c_str(), -1, &query, nullptr), SQLITE_OK) << sql;
+    std::string value = sqlite3_step(query) == SQLITE_ROW && sqlite3_column_text(query, 0)
+                            ? reinterpret_cast<const char*>(sqlite3_column_text(query, 0))
+                            : "(none)";
+    sqlite3_finalize(query);
+    return value;
+}
+
+}  // namespace
+
+TEST(DirstoreDamage, aBookWrittenBeforeChecksumsIsReadThenGetsThemAtItsFirstChangeAndPack)
+{
+    std::string path = BookPath();
+    PhoneBookRecord full = Entry("");
+    memset(full.recordId, 'I', sizeof full.recordId);
+    MakeVersion1Book(path, {Entry("Old"), full});
+
+    PhoneBookRecord read;
+    ASSERT_EQ(GETPHONEBOOKENTRY(path.c_str(), 1, &read, nullptr), DIRSTORE_OK);
+    EXPECT_STREQ(read.recordId, "Old");
+    EXPECT_TRUE(ISOURPHONEBOOK(path.c_str()));
+    dirstore::PhoneBook::CloseCached();
+    EXPECT_EQ(Column(path, "PRAGMA user_version"), "1") << "reading changed the format";
+
+    PhoneBookRecord added = Entry("New");
+    ASSERT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &added), DIRSTORE_OK);
+    dirstore::PhoneBook::CloseCached();
+    EXPECT_EQ(Column(path, "PRAGMA user_version"), "2");
+    EXPECT_EQ(Column(path, "SELECT count(*) FROM entries WHERE checksum IS NULL"), "2");
+
+    ASSERT_EQ(PACKPHONEBOOK(path.c_str()), DIRSTORE_OK);
+    dirstore::PhoneBook::CloseCached();
+    EXPECT_EQ(Column(path, "SELECT count(*) FROM entries WHERE checksum IS NULL"), "0");
+    EXPECT_EQ(Column(path, "SELECT record_id FROM entries WHERE id = 2"), "IIIIIIII");
+    EXPECT_EQ(Column(path, "SELECT name FROM sqlite_schema WHERE name = 'entries_unchecked'"), "(none)");
+    DWORD position = 0;
+    EXPECT_EQ(FINDPHONEBOOKENTRYNAME(path.c_str(), "IIIIIIII", &position), DIRSTORE_OK);
+    EXPECT_EQ(position, 2u);
+
+    // Now an old entry's damage is told too.
+    dirstore::PhoneBook::CloseCached();
+    std::string bytes = ReadWholeFile(path);
+    PhoneBookRecord old = Entry("Old");
+    size_t at = bytes.find(std::string(reinterpret_cast<const char*>(&old), sizeof old));
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 500] ^= 1;
+    WriteWholeFile(path, bytes);
+    EXPECT_EQ(GETPHONEBOOKENTRY(path.c_str(), 1, &read, nullptr), DIRSTORE_DAMAGED);
+}

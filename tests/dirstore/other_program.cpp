@@ -1,0 +1,70 @@
+// The other program's work, and starting it.
+#include "other_program.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "phone_book.h"
+#include "store_fixtures.h"
+
+namespace {
+
+const char kOtherProgram[] = "--other-program";
+
+int DoWork(const char* action, const char* path, const char* arg)
+{
+    if (strcmp(action, "delete-first") == 0) {
+        DWORD count = 0;
+        if (GETNUMPHONEBOOKENTRIES(path, &count) != DIRSTORE_OK)
+            return 10;
+        return DELETEPHONEBOOKENTRY(path, 1, nullptr) == DIRSTORE_OK && PACKPHONEBOOK(path) == DIRSTORE_OK ? 0 : 11;
+    }
+    if (strcmp(action, "add") == 0) {
+        PhoneBookRecord entry = Entry(arg);
+        return ADDPHONEBOOKENTRY(path, &entry) == DIRSTORE_OK ? 0 : 12;
+    }
+    if (strcmp(action, "make-newer") == 0) {
+        sqlite3* db = nullptr;
+        std::string sql = "PRAGMA user_version = " + std::to_string(dirstore::kFormatVersion + 1);
+        int rc = sqlite3_open_v2(path, &db, SQLITE_OPEN_READWRITE, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        return rc == SQLITE_OK ? 0 : 13;
+    }
+    return 20;
+}
+
+const bool kIsOtherProgram = [] {
+    if (__argc == 5 && strcmp(__argv[1], kOtherProgram) == 0)
+        ExitProcess(DoWork(__argv[2], __argv[3], __argv[4]));
+    return false;
+}();
+
+}  // namespace
+
+unsigned RunOtherProgram(const std::string& action, const std::string& path, const std::string& arg)
+{
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    std::string command =
+        std::string("\"") + self + "\" " + kOtherProgram + " " + action + " \"" + path + "\" \"" + arg + "\"";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        ADD_FAILURE() << "cannot start " << command;
+        return 98;
+    }
+    DWORD code = 99;
+    if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0)
+        GetExitCodeProcess(process.hProcess, &code);
+    else
+        TerminateProcess(process.hProcess, 99);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    return code;
+}

@@ -1,0 +1,10 @@
+// Another program using the same phone book: this test program started again with
+// --other-program, doing one piece of work through the store before main and exiting.
+#pragma once
+
+#include <string>
+
+// Runs the other program to its end; its exit code, 0 when its work succeeded.
+// Actions: "delete-first" (deletes physical position 1 and packs), "add" (adds arg),
+// "make-newer" (marks the file as written by a newer version).
+unsigned RunOtherProgram(const std::string& action, const std::string& path, const std::string& arg = "-");

@@ -1,0 +1,116 @@
+// Two programs on one phone book: a position this program read before the other one's
+// change is never used, and a newer program's format is never written by this one.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "other_program.h"
+#include "phone_book.h"
+#include "store_fixtures.h"
+#include "test_paths.h"
+
+using Ids_ = std::vector<std::string>;
+
+namespace {
+
+std::string MakeBook(const char* name = "book.pbk")
+{
+    std::string path = BookPath(name);
+    AddAll(path, {Entry("A"), Entry("B"), Entry("C"), Entry("D")});
+    return path;
+}
+
+DWORD Find(const std::string& path, const char* id)
+{
+    DWORD position = 0;
+    EXPECT_EQ(FINDPHONEBOOKENTRYNAME(path.c_str(), id, &position), DIRSTORE_OK) << id;
+    return position;
+}
+
+struct StaleCall {
+    const char* name;
+    WORD (*call)(const std::string& path, DWORD position);
+};
+
+PhoneBookRecord changedC = Entry("C", "Changed");
+PhoneBookRecord readBack;
+
+const StaleCall kStaleCalls[] = {
+    {"SETPHONEBOOKENTRY",
+     [](const std::string& path, DWORD position) {
+         return SETPHONEBOOKENTRY(path.c_str(), position, &changedC, -1, nullptr);
+     }},
+    {"DELETEPHONEBOOKENTRY",
+     [](const std::string& path, DWORD position) { return DELETEPHONEBOOKENTRY(path.c_str(), position, nullptr); }},
+    {"GETPHONEBOOKENTRY",
+     [](const std::string& path, DWORD position) {
+         return GETPHONEBOOKENTRY(path.c_str(), position, &readBack, nullptr);
+     }},
+};
+
+}  // namespace
+
+TEST(DirstoreSharing, aPositionReadBeforeAnotherProgramsChangeIsRefusedUntilTheBookIsReadAgain)
+{
+    for (const StaleCall& c : kStaleCalls) {
+        SCOPED_TRACE(c.name);
+        std::string path = MakeBook((std::string(c.name) + ".pbk").c_str());
+        DWORD position = Find(path, "C");
+        ASSERT_EQ(position, 3u);
+        ASSERT_EQ(RunOtherProgram("delete-first", path), 0u);
+
+        // Position 3 now holds D: the stale call does nothing, whatever it is.
+        memset(&readBack, 0x5A, sizeof readBack);
+        EXPECT_EQ(c.call(path, position), DIRSTORE_CHANGED_ELSEWHERE);
+        EXPECT_EQ(readBack.recordId[0], 0x5A) << "the record buffer was written";
+        EXPECT_EQ(c.call(path, position), DIRSTORE_CHANGED_ELSEWHERE) << "refused again until the book is read";
+        EXPECT_EQ(Ids(path, nullptr), (Ids_{"B", "C", "D"}));
+        PhoneBookRecord d;
+        ASSERT_EQ(GETPHONEBOOKENTRY(path.c_str(), 3, &d, nullptr), DIRSTORE_OK);
+        PhoneBookRecord original = Entry("D");
+        EXPECT_EQ(memcmp(&d, &original, sizeof d), 0) << "D was changed";
+
+        // Found again, the entry is where the store says.
+        position = Find(path, "C");
+        EXPECT_EQ(position, 2u);
+        EXPECT_EQ(c.call(path, position), DIRSTORE_OK);
+    }
+}
+
+TEST(DirstoreSharing, thisProgramsOwnChangesAndACountKeepPositionsValid)
+{
+    std::string path = MakeBook();
+    DWORD position = Find(path, "C");
+    PhoneBookRecord e = Entry("E");
+    ASSERT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &e), DIRSTORE_OK);
+    EXPECT_EQ(SETPHONEBOOKENTRY(path.c_str(), position, &changedC, -1, nullptr), DIRSTORE_OK);
+
+    ASSERT_EQ(RunOtherProgram("add", path, "F"), 0u);
+    DWORD count = 0;
+    ASSERT_EQ(GETNUMPHONEBOOKENTRIES(path.c_str(), &count), DIRSTORE_OK);
+    EXPECT_EQ(count, 6u);
+    EXPECT_EQ(DELETEPHONEBOOKENTRY(path.c_str(), 6, nullptr), DIRSTORE_OK);
+    EXPECT_EQ(PACKPHONEBOOK(path.c_str()), DIRSTORE_OK);
+    EXPECT_EQ(Ids(path, nullptr), (Ids_{"A", "B", "C", "D", "E"}));
+    PhoneBookRecord c;
+    ASSERT_EQ(GETPHONEBOOKENTRY(path.c_str(), 3, &c, nullptr), DIRSTORE_OK);
+    EXPECT_STREQ(c.lastName, "Changed");
+}
+
+TEST(DirstoreSharing, aBookMadeNewerByAnotherProgramIsReadButNeverWrittenFromThenOn)
+{
+    std::string path = MakeBook();
+    ASSERT_TRUE(ISOURPHONEBOOK(path.c_str()));
+    ASSERT_EQ(RunOtherProgram("make-newer", path), 0u);
+    std::string before = ReadWholeFile(path);
+
+    EXPECT_FALSE(ISOURPHONEBOOK(path.c_str()));
+    PhoneBookRecord e = Entry("E");
+    EXPECT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &e), DIRSTORE_NEWER_VERSION);
+    EXPECT_EQ(SAVEPHONEBOOKENTRY(path.c_str(), e.recordId, &e, 0), DIRSTORE_NEWER_VERSION);
+    EXPECT_EQ(PACKPHONEBOOK(path.c_str()), DIRSTORE_NEWER_VERSION);
+    EXPECT_EQ(Ids(path, GETPHONEBOOKTAG(0)), (Ids_{"A", "B", "C", "D"}));
+    EXPECT_EQ(SETPHONEBOOKENTRY(path.c_str(), 1, &e, -1, nullptr), DIRSTORE_NEWER_VERSION);
+    EXPECT_EQ(DELETEPHONEBOOKENTRY(path.c_str(), 1, nullptr), DIRSTORE_NEWER_VERSION);
+    EXPECT_TRUE(ReadWholeFile(path) == before) << "the newer book was written";
+}
