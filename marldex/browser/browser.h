@@ -34,6 +34,15 @@ BOOL LocateWorkingRecord(HWND dialog);
 WORD LoadCurrentEntry(HWND dialog);
 void ShowCurrentRecord(HWND dialog, const char* lineText);
 
+// After another program's change (list_refresh.cpp): the list refilled, the entry it
+// showed selected again by record ID, and the user told. ListTag is the tag the list was
+// filled from, null for physical order.
+void BringListUpToDate(HWND dialog);
+const char* ListTag();
+// False, with the list brought up to date, when its lines are older than another
+// program's change: a step that finds the entry afresh would then leave them wrong.
+bool ListIsCurrent(HWND dialog);
+
 // The store's index name for a sort mode, and the string that names the order.
 const char* SortModeTag(WORD mode);
 UINT SortLabel(WORD mode);

@@ -92,6 +92,10 @@ WORD JumpToTab(HWND tab)
         return 0;
     SendMessageA(list, LB_SETCURSEL, line, 0);
     WORD status = GETPHONEBOOKENTRY(phoneBookPath, static_cast<DWORD>(line + 1), &workingRecord, SortModeTag(sortMode));
+    if (status == DIRSTORE_CHANGED_ELSEWHERE) {
+        BringListUpToDate(phoneBookDialog);
+        return 1;
+    }
     SHOWPHONEBOOKERRORMESSAGE(phoneBookDialog, status);
     if (status != 0)
         return 1;

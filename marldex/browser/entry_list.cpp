@@ -277,8 +277,11 @@ WORD LoadCurrentEntry(HWND dialog)
         ShowCurrentRecord(dialog, currentLineText);
         return 1;
     }
-    const char* tag = ISOURPHONEBOOK(phoneBookPath) ? SortModeTag(sortMode) : nullptr;
-    WORD status = GETPHONEBOOKENTRY(phoneBookPath, static_cast<DWORD>(selection + 1), &workingRecord, tag);
+    WORD status = GETPHONEBOOKENTRY(phoneBookPath, static_cast<DWORD>(selection + 1), &workingRecord, ListTag());
+    if (status == DIRSTORE_CHANGED_ELSEWHERE) {
+        BringListUpToDate(dialog);
+        return 1;
+    }
     SHOWPHONEBOOKERRORMESSAGE(dialog, status);
     if (status != 0)
         return 1;

@@ -138,6 +138,10 @@ BOOL OnInitDialog(HWND dialog)
     }
     SendDlgItemMessageA(dialog, IDC_PB_LIST, LB_SETCURSEL, 0, 0);
     WORD status = GETPHONEBOOKENTRY(phoneBookPath, 1, &workingRecord, native ? GETPHONEBOOKTAG(0) : nullptr);
+    if (status == DIRSTORE_CHANGED_ELSEWHERE) {
+        BringListUpToDate(dialog);
+        return FALSE;
+    }
     SHOWPHONEBOOKERRORMESSAGE(dialog, status);
     if (status != 0)
         return TRUE;
@@ -219,12 +223,18 @@ BOOL OnDeleteClicked(HWND dialog)
     CopyField(recordId, workingRecord.recordId);
     if (ShowFormattedMessage(dialog, IDS_CONFIRM_DELETE, IDS_PHONE_BOOK_CAPTION, recordId, MB_YESNO) == IDNO)
         return FALSE;
+    if (!ListIsCurrent(dialog))
+        return FALSE;
     DWORD position = 0;
     WORD status = FINDPHONEBOOKENTRYNAME(phoneBookPath, recordId, &position);
     SHOWPHONEBOOKERRORMESSAGE(dialog, status);
     if (status != 0)
         return FALSE;
     status = DELETEPHONEBOOKENTRY(phoneBookPath, position, nullptr);
+    if (status == DIRSTORE_CHANGED_ELSEWHERE) {
+        BringListUpToDate(dialog);
+        return FALSE;
+    }
     SHOWPHONEBOOKERRORMESSAGE(dialog, status);
     if (status != 0)
         return FALSE;

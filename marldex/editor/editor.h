@@ -14,7 +14,8 @@ void ClearEditorFields(HWND dialog);
 // 0 Last name, 1 Company, 2 Number, 3 Baud rate, 4 Comments, 5 Record ID; others Company.
 void FocusEditorField(HWND dialog, int which);
 void ReadEditorControls(HWND dialog, PhoneBookRecord* record);
-void SaveEditedRecord(HWND dialog);
+// False when the entry was not stored and the editor must stay open for another OK.
+bool SaveEditedRecord(HWND dialog);
 void AddNewRecord(HWND dialog);
 
 // Phone number list (phone_table.cpp). Slot 8 is the spare of an exchange.

@@ -156,7 +156,8 @@ BOOL OnAccept(HWND dialog, int id)
     recordBackup = workingRecord;
     ReadEditorControls(dialog, &workingRecord);
     if (EditMode()) {
-        SaveEditedRecord(dialog);
+        if (!SaveEditedRecord(dialog))
+            return FALSE;
         EndDialog(dialog, IDOK);
         return TRUE;
     }
@@ -233,26 +234,27 @@ BOOL OnCommand(HWND dialog, int id, WORD code)
     return FALSE;
 }
 
-// Stores the working record over the entry at position, which bears its new ID.
-void ReplaceEntry(HWND dialog, DWORD position)
+// Stores the working record over the entry at position, which bears its new ID; false
+// when another program's change made the position stale, so that OK can be pressed again.
+bool ReplaceEntry(HWND dialog, DWORD position)
 {
     WORD status = SETPHONEBOOKENTRY(phoneBookPath, position, &workingRecord, -1, nullptr);
     ShowStoreStatus(dialog, status);
     // The old entry goes only once the edited one stands in the other's place.
     if (status != 0)
-        return;
+        return status != DIRSTORE_CHANGED_ELSEWHERE;
     ClearEditorFields(dialog);
     ResetPhoneTable(dialog);
     ShowEditorTitle(dialog);
     status = FINDPHONEBOOKENTRYNAME(phoneBookPath, oldRecordId, &position);
     ShowStoreStatus(dialog, status);
     if (status != 0)
-        return;
+        return true;
     status = DELETEPHONEBOOKENTRY(phoneBookPath, position, nullptr);
     ShowStoreStatus(dialog, status);
-    if (status != 0)
-        return;
-    PACKPHONEBOOK(phoneBookPath);
+    if (status == 0)
+        PACKPHONEBOOK(phoneBookPath);
+    return true;
 }
 
 // The entry moves to a free ID: the new one is added before the old one is deleted, so
@@ -331,24 +333,23 @@ void ReadEditorControls(HWND dialog, PhoneBookRecord* record)
     ReadDefaultConnect(dialog, record);
 }
 
-void SaveEditedRecord(HWND dialog)
+bool SaveEditedRecord(HWND dialog)
 {
     if (std::strcmp(workingRecord.recordId, oldRecordId) == 0) {
         SaveUnderRecordId(dialog);
-        return;
+        return true;
     }
     DWORD position = 0;
     if (FINDPHONEBOOKENTRYNAME(phoneBookPath, workingRecord.recordId, &position) != 0) {
         RekeyEntry(dialog);
-        return;
+        return true;
     }
     if (ShowFormattedMessage(dialog, IDS_CONFIRM_REPLACE_RECORD, IDS_PHONE_BOOK_CAPTION, workingRecord.recordId,
-                             MB_YESNO) == IDYES) {
-        ReplaceEntry(dialog, position);
-        return;
-    }
+                             MB_YESNO) == IDYES)
+        return ReplaceEntry(dialog, position);
     lstrcpynA(workingRecord.recordId, oldRecordId, sizeof workingRecord.recordId);
     SaveUnderRecordId(dialog);
+    return true;
 }
 
 void AddNewRecord(HWND dialog)
@@ -366,7 +367,10 @@ void AddNewRecord(HWND dialog)
         return;
     }
     ShowStoreStatus(dialog, status);
-    // An entry that was not stored keeps the user's input in the dialog.
+    // An entry that was not stored keeps the user's input in the dialog; after another
+    // program's change the dialog stays open too, so that OK can be pressed again.
+    if (status == DIRSTORE_CHANGED_ELSEWHERE)
+        addDeclined = 1;
     if (status != 0)
         return;
     ClearEditorFields(dialog);

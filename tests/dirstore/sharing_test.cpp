@@ -101,7 +101,10 @@ TEST(DirstoreSharing, aBookMadeNewerByAnotherProgramIsReadButNeverWrittenFromThe
 {
     std::string path = MakeBook();
     ASSERT_TRUE(ISOURPHONEBOOK(path.c_str()));
-    ASSERT_EQ(RunOtherProgram("make-newer", path), 0u);
+    {
+        RawDatabase other(path);
+        other.Execute("PRAGMA user_version = " + std::to_string(dirstore::kFormatVersion + 1));
+    }
     std::string before = ReadWholeFile(path);
 
     EXPECT_FALSE(ISOURPHONEBOOK(path.c_str()));

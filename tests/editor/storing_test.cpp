@@ -3,6 +3,7 @@
 #include "editor_fixture.h"
 
 #include "core/module_state.h"
+#include "other_program.h"
 
 TEST_F(EditorTest, editModeWithTheIdOfAnotherEntryAsksBeforeReplacingIt)
 {
@@ -110,4 +111,35 @@ TEST_F(EditorHereTest, addNextStoresEachEntryAndCancelKeepsThem)
     EXPECT_STREQ(Stored("X2").phones[0].number, "555-0002");
     EXPECT_STREQ(Stored("X2").phones[0].location, "Work");
     EXPECT_EQ(chosenPhoneIndex, 5) << "Cancel gives back the choice the editor found";
+}
+
+TEST_F(EditorTest, aReplaceAfterAnotherProgramsChangeKeepsTheInputForAnotherOk)
+{
+    AddEntries({Entry("X", "Xu"), Entry("A", "Adams"), Entry("C", "Clark"), Entry("D", "Dunn")});
+    EditEntry("A", [&](DialogScript& s) {
+        s.SetText(IDC_ED_RECORD_ID, "C")
+            .SetText(IDC_ED_LAST_NAME, "Archer")
+            .Click(IDOK)
+            .WaitFor("Phone Book")
+            // While the user reads the question, another program deletes X: C's position
+            // now holds D.
+            .Do([&](HWND) { ASSERT_EQ(RunOtherProgram("delete-first", BookPath()), 0u); })
+            .Answer(IDYES)
+            .WaitFor("Phone Book")
+            .Inspect([](const DialogView& box) {
+                EXPECT_EQ(box.MessageText().rfind("The phone book was changed by another program", 0), 0u)
+                    << box.MessageText();
+            })
+            .Answer(IDOK)
+            .WaitFor(EditCaption(4))
+            .Inspect([](const DialogView& editor) {
+                EXPECT_EQ(editor.Text(IDC_ED_RECORD_ID), "C");
+                EXPECT_EQ(editor.Text(IDC_ED_LAST_NAME), "Archer");
+            })
+            .Click(IDOK)
+            .ExpectMessage("Phone Book", "Phone Book Record (C) exists.  Replace?", IDYES);
+    });
+    EXPECT_EQ(StoredIds(), (Items{"C", "D"}));
+    EXPECT_STREQ(Stored("C").lastName, "Archer");
+    EXPECT_STREQ(Stored("D").lastName, "Dunn");
 }

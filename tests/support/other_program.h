@@ -5,6 +5,6 @@
 #include <string>
 
 // Runs the other program to its end; its exit code, 0 when its work succeeded.
-// Actions: "delete-first" (deletes physical position 1 and packs), "add" (adds arg),
-// "make-newer" (marks the file as written by a newer version).
+// Actions, through the store's exports: "delete-first" (deletes physical position 1 and
+// packs), "add" (adds an entry whose record ID is arg).
 unsigned RunOtherProgram(const std::string& action, const std::string& path, const std::string& arg = "-");

@@ -7,8 +7,7 @@
 
 #include <cstring>
 
-#include "phone_book.h"
-#include "store_fixtures.h"
+#include "dirstore.h"
 
 namespace {
 
@@ -23,17 +22,9 @@ int DoWork(const char* action, const char* path, const char* arg)
         return DELETEPHONEBOOKENTRY(path, 1, nullptr) == DIRSTORE_OK && PACKPHONEBOOK(path) == DIRSTORE_OK ? 0 : 11;
     }
     if (strcmp(action, "add") == 0) {
-        PhoneBookRecord entry = Entry(arg);
+        PhoneBookRecord entry{};
+        lstrcpynA(entry.recordId, arg, sizeof entry.recordId);
         return ADDPHONEBOOKENTRY(path, &entry) == DIRSTORE_OK ? 0 : 12;
-    }
-    if (strcmp(action, "make-newer") == 0) {
-        sqlite3* db = nullptr;
-        std::string sql = "PRAGMA user_version = " + std::to_string(dirstore::kFormatVersion + 1);
-        int rc = sqlite3_open_v2(path, &db, SQLITE_OPEN_READWRITE, nullptr);
-        if (rc == SQLITE_OK)
-            rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-        return rc == SQLITE_OK ? 0 : 13;
     }
     return 20;
 }

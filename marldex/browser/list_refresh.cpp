@@ -1,0 +1,82 @@
+// Bringing the entry list up to date when another program changed the phone book under
+// it: the store refuses positions read before that change, and the list's lines are such
+// positions.
+#include <cstring>
+
+#include "browser/browser.h"
+#include "core/module_state.h"
+#include "core/record_text.h"
+#include "dirstore.h"
+#include "resources/browser_ids.h"
+
+namespace {
+
+// Set while the list is refilled, so that a further change meanwhile is not chased.
+bool refreshing = false;
+
+// Lines equal to the shown entry's line may be other entries: its record ID tells.
+void SelectShownEntry(HWND dialog, HWND list)
+{
+    char recordId[sizeof workingRecord.recordId];
+    CopyField(recordId, workingRecord.recordId);
+    if (!LocateWorkingRecord(dialog)) {
+        SendMessageA(list, LB_SETCURSEL, 0, 0);
+        return;
+    }
+    auto first = SendMessageA(list, LB_GETCURSEL, 0, 0);
+    char firstText[kListLineSize] = "";
+    SendMessageA(list, LB_GETTEXT, first, reinterpret_cast<LPARAM>(firstText));
+    auto count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+    for (auto line = first; line < count; ++line) {
+        char text[kListLineSize] = "";
+        if (SendMessageA(list, LB_GETTEXTLEN, line, 0) >= kListLineSize)
+            break;
+        SendMessageA(list, LB_GETTEXT, line, reinterpret_cast<LPARAM>(text));
+        PhoneBookRecord candidate;
+        if (std::strcmp(text, firstText) != 0 ||
+            GETPHONEBOOKENTRY(phoneBookPath, static_cast<DWORD>(line + 1), &candidate, ListTag()) != 0)
+            break;
+        char candidateId[sizeof candidate.recordId];
+        CopyField(candidateId, candidate.recordId);
+        if (std::strcmp(candidateId, recordId) == 0) {
+            SendMessageA(list, LB_SETCURSEL, line, 0);
+            return;
+        }
+    }
+    SendMessageA(list, LB_SETCURSEL, first, 0);
+}
+
+}  // namespace
+
+const char* ListTag()
+{
+    return ISOURPHONEBOOK(phoneBookPath) ? SortModeTag(sortMode) : nullptr;
+}
+
+bool ListIsCurrent(HWND dialog)
+{
+    auto selection = SendDlgItemMessageA(dialog, IDC_PB_LIST, LB_GETCURSEL, 0, 0);
+    if (selection == LB_ERR)
+        return true;
+    PhoneBookRecord shown;
+    if (GETPHONEBOOKENTRY(phoneBookPath, static_cast<DWORD>(selection + 1), &shown, ListTag()) !=
+        DIRSTORE_CHANGED_ELSEWHERE)
+        return true;
+    BringListUpToDate(dialog);
+    return false;
+}
+
+void BringListUpToDate(HWND dialog)
+{
+    if (refreshing)
+        return;
+    refreshing = true;
+    FillEntryList(dialog, sortMode);
+    HWND list = GetDlgItem(dialog, IDC_PB_LIST);
+    SelectShownEntry(dialog, list);
+    LoadCurrentEntry(dialog);
+    EnableWindow(GetDlgItem(dialog, IDOK), SendMessageA(list, LB_GETCOUNT, 0, 0) > 0);
+    refreshing = false;
+    // Told once the list behind the message is the book as it is now.
+    SHOWPHONEBOOKERRORMESSAGE(dialog, DIRSTORE_CHANGED_ELSEWHERE);
+}
