@@ -14,7 +14,7 @@
 
 #include "bench_common.h"
 #include "dirstore.h"
-#include "phone_book.h"
+#include "file_store.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ void Measure(const std::string& folder, size_t count)
     std::string path = folder + "\\bench-" + std::to_string(count) + ".pbk";
     bench::GenerateBook(path, count);
     // The store opens the file afresh, as on a host's first call.
-    dirstore::PhoneBook::CloseCached();
+    dirstore::CloseCachedStore();
     const char* p = path.c_str();
     sqlite3* plain = nullptr;
     Check(sqlite3_open_v2(path.c_str(), &plain, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK, "open plain");
@@ -210,7 +210,7 @@ void Measure(const std::string& folder, size_t count)
         Report(count, "DELETEPHONEBOOKENTRY + PACKPHONEBOOK, middle", ours, Median(writeRuns, [&] { floor.Run(); }));
     }
     sqlite3_close(plain);
-    dirstore::PhoneBook::CloseCached();
+    dirstore::CloseCachedStore();
     DeleteFileA(path.c_str());
 }
 

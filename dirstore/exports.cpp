@@ -4,11 +4,11 @@
 
 #include "dirstore.h"
 #include "messages.h"
-#include "phone_book.h"
+#include "store.h"
 
 using dirstore::Field;
 using dirstore::Order;
-using dirstore::PhoneBook;
+using dirstore::OpenStore;
 
 namespace {
 
@@ -65,7 +65,7 @@ extern "C" {
 BOOL WINAPI ISOURPHONEBOOK(const char* path)
 {
     bool ours = false;
-    Run(path, [&] { ours = PhoneBook::IsOurs(path); });
+    Run(path, [&] { ours = dirstore::IsOurStore(path); });
     return ours;
 }
 
@@ -75,14 +75,14 @@ BOOL WINAPI ISTAGAVAILABLE(const char* path, const char* tag)
     Run(path, [&] {
         Order order;
         if (tag && dirstore::OrderByTag(tag, &order))
-            available = PhoneBook::Open(path).HasTag(order);
+            available = OpenStore(path).HasTag(order);
     });
     return available;
 }
 
 WORD WINAPI ADDTAGS(const char* path)
 {
-    return Run(path, [&] { PhoneBook::Open(path).AddTags(); });
+    return Run(path, [&] { OpenStore(path).AddTags(); });
 }
 
 const char* WINAPI GETPHONEBOOKTAG(WORD index)
@@ -105,7 +105,7 @@ WORD WINAPI TELVANEENUMENTRIES(const char* path, PhoneBookEnumProc callback, con
         if (!dirstore::FieldByName(field1, &first) || !dirstore::FieldByName(field2, &second))
             dirstore::Fail(DIRSTORE_UNKNOWN_FIELD);
         Order order = RequireOrder(tag);
-        PhoneBook::Open(path).Enumerate(order, first, second, callback);
+        OpenStore(path).Enumerate(order, first, second, callback);
     });
 }
 
@@ -115,7 +115,7 @@ WORD WINAPI GETPHONEBOOKENTRY(const char* path, DWORD position, PhoneBookRecord*
         if (!record)
             dirstore::Fail(DIRSTORE_BAD_ARGUMENT);
         Order order = RequireOrder(tag);
-        PhoneBook::Open(path).Read(order, position, record);
+        OpenStore(path).Read(order, position, record);
     });
 }
 
@@ -124,7 +124,7 @@ WORD WINAPI FINDPHONEBOOKENTRYNAME(const char* path, const char* recordId, DWORD
     return Run(path, [&] {
         if (!recordId || !position)
             dirstore::Fail(DIRSTORE_BAD_ARGUMENT);
-        *position = PhoneBook::Open(path).Find(recordId);
+        *position = OpenStore(path).Find(recordId);
     });
 }
 
@@ -134,7 +134,7 @@ WORD WINAPI GETNUMPHONEBOOKENTRIES(const char* path, DWORD* count)
         if (!count)
             dirstore::Fail(DIRSTORE_BAD_ARGUMENT);
         *count = 0;
-        *count = PhoneBook::Open(path).Count();
+        *count = OpenStore(path).Count();
     });
 }
 
@@ -143,7 +143,7 @@ WORD WINAPI ADDPHONEBOOKENTRY(const char* path, const PhoneBookRecord* record)
     return Run(path, [&] {
         if (!record)
             dirstore::Fail(DIRSTORE_BAD_ARGUMENT);
-        PhoneBook::Open(path).Append(*record);
+        OpenStore(path).Append(*record);
     });
 }
 
@@ -152,7 +152,7 @@ WORD WINAPI SETPHONEBOOKENTRY(const char* path, DWORD position, const PhoneBookR
     return Run(path, [&] {
         if (!record)
             dirstore::Fail(DIRSTORE_BAD_ARGUMENT);
-        PhoneBook::Open(path).Overwrite(position, *record);
+        OpenStore(path).Overwrite(position, *record);
     });
 }
 
@@ -161,18 +161,18 @@ WORD WINAPI SAVEPHONEBOOKENTRY(const char* path, const char* recordId, const Pho
     return Run(path, [&] {
         if (!recordId || !record)
             dirstore::Fail(DIRSTORE_BAD_ARGUMENT);
-        PhoneBook::Open(path).Save(recordId, *record);
+        OpenStore(path).Save(recordId, *record);
     });
 }
 
 WORD WINAPI DELETEPHONEBOOKENTRY(const char* path, DWORD position, const void*)
 {
-    return Run(path, [&] { PhoneBook::Open(path).MarkDeleted(position); });
+    return Run(path, [&] { OpenStore(path).MarkDeleted(position); });
 }
 
 WORD WINAPI PACKPHONEBOOK(const char* path)
 {
-    return Run(path, [&] { PhoneBook::Open(path).Pack(); });
+    return Run(path, [&] { OpenStore(path).Pack(); });
 }
 
 int WINAPI SHOWPHONEBOOKERRORMESSAGE(HWND window, WORD status)

@@ -5,11 +5,6 @@
 
 namespace dirstore {
 
-void Fail(WORD status)
-{
-    throw StoreError{status};
-}
-
 WORD StatusOf(int rc, WORD schemaStatus)
 {
     switch (rc & 0xFF) {

@@ -8,14 +8,9 @@
 #include <cstdint>
 #include <string>
 
+#include "store.h"
+
 namespace dirstore {
-
-// Thrown inside the store and caught at every export: no exception leaves the DLL.
-struct StoreError {
-    WORD status;
-};
-
-[[noreturn]] void Fail(WORD status);
 
 // The status for an SQLite result code; schemaStatus is what a statement that does not
 // fit the file's tables means (damage, or a newer format).

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "phone_book.h"
+#include "file_store.h"
 #include "store_fixtures.h"
 
 namespace {
@@ -159,7 +159,7 @@ TEST(DirstoreBusy, aBookLockedWhenFirstOpenedIsStillOursAndItsWritesSayBusy)
     std::string readOnly = BookPath("read-only.pbk");
     AddAll(readOnly, {Entry("Ours1")});
     SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY);
-    dirstore::PhoneBook::CloseCached();
+    dirstore::CloseCachedStore();
 
     struct Case {
         const std::string& path;
@@ -174,6 +174,6 @@ TEST(DirstoreBusy, aBookLockedWhenFirstOpenedIsStillOursAndItsWritesSayBusy)
         EXPECT_EQ(ADDPHONEBOOKENTRY(c.path.c_str(), &entry), DIRSTORE_BUSY);
         ASSERT_EQ(holder.Release(), 0u);
         EXPECT_EQ(ISOURPHONEBOOK(c.path.c_str()), c.ours);
-        dirstore::PhoneBook::CloseCached();
+        dirstore::CloseCachedStore();
     }
 }

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "phone_book.h"
+#include "file_store.h"
 #include "store_fixtures.h"
 #include "test_paths.h"
 
@@ -59,7 +59,7 @@ const Sound& SoundBook()
             EXPECT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &record), DIRSTORE_OK);
         }
         Sound made{"", ReadAll(path), 0};
-        dirstore::PhoneBook::CloseCached();
+        dirstore::CloseCachedStore();
         made.bytes = ReadWholeFile(path);
         made.pageSize = static_cast<unsigned char>(made.bytes[16]) << 8 | static_cast<unsigned char>(made.bytes[17]);
         return made;
@@ -150,7 +150,7 @@ TEST(DirstoreDamage, everyDamagedCopyIsToldOrReadsAsItWasAndIsNeverWritten)
         WriteWholeFile(path, damage.bytes);
         bool told = ExpectDamagedOrSound(path);
         EXPECT_TRUE(told || !damage.mustBeTold) << "the damage went unnoticed";
-        dirstore::PhoneBook::CloseCached();
+        dirstore::CloseCachedStore();
         EXPECT_TRUE(ReadWholeFile(path) == damage.bytes) << "the damaged copy was written";
     }
 }
@@ -212,17 +212,17 @@ TEST(DirstoreDamage, aBookWrittenBeforeChecksumsIsReadThenGetsThemAtItsFirstChan
     ASSERT_EQ(GETPHONEBOOKENTRY(path.c_str(), 1, &read, nullptr), DIRSTORE_OK);
     EXPECT_STREQ(read.recordId, "Old");
     EXPECT_TRUE(ISOURPHONEBOOK(path.c_str()));
-    dirstore::PhoneBook::CloseCached();
+    dirstore::CloseCachedStore();
     EXPECT_EQ(Column(path, "PRAGMA user_version"), "1") << "reading changed the format";
 
     PhoneBookRecord added = Entry("New");
     ASSERT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &added), DIRSTORE_OK);
-    dirstore::PhoneBook::CloseCached();
+    dirstore::CloseCachedStore();
     EXPECT_EQ(Column(path, "PRAGMA user_version"), "2");
     EXPECT_EQ(Column(path, "SELECT count(*) FROM entries WHERE checksum IS NULL"), "2");
 
     ASSERT_EQ(PACKPHONEBOOK(path.c_str()), DIRSTORE_OK);
-    dirstore::PhoneBook::CloseCached();
+    dirstore::CloseCachedStore();
     EXPECT_EQ(Column(path, "SELECT count(*) FROM entries WHERE checksum IS NULL"), "0");
     EXPECT_EQ(Column(path, "SELECT record_id FROM entries WHERE id = 2"), "IIIIIIII");
     EXPECT_EQ(Column(path, "SELECT name FROM sqlite_schema WHERE name = 'entries_unchecked'"), "(none)");
@@ -231,7 +231,7 @@ TEST(DirstoreDamage, aBookWrittenBeforeChecksumsIsReadThenGetsThemAtItsFirstChan
     EXPECT_EQ(position, 2u);
 
     // Now an old entry's damage is told too.
-    dirstore::PhoneBook::CloseCached();
+    dirstore::CloseCachedStore();
     std::string bytes = ReadWholeFile(path);
     PhoneBookRecord old = Entry("Old");
     size_t at = bytes.find(std::string(reinterpret_cast<const char*>(&old), sizeof old));

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "phone_book.h"
+#include "file_store.h"
 #include "store_fixtures.h"
 #include "test_paths.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "other_program.h"
-#include "phone_book.h"
+#include "file_store.h"
 #include "store_fixtures.h"
 #include "test_paths.h"
 

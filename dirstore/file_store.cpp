@@ -5,20 +5,20 @@
 // gap. Ranks and tag positions come from per-connection lists of rowids in each order,
 // built from a narrow index (or while listing) and kept while PRAGMA data_version says
 // no other connection has committed; this connection's own changes update them.
-#include "phone_book.h"
+#include "file_store.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 
 #include "dirstore.h"
+#include "listing.h"
 #include "record_keys.h"
 
 namespace dirstore {
 namespace {
 
 struct TagInfo {
-    const char* name;
     const char* index;
     const char* create;
     const char* orderBy;
@@ -26,27 +26,21 @@ struct TagInfo {
 
 // Letter case is ignored in the order; the rowid last keeps equal keys in physical order.
 const TagInfo kTags[] = {
-    {"RECORDID", "tag_record_id", "CREATE INDEX IF NOT EXISTS tag_record_id ON entries(record_id COLLATE NOCASE)",
+    {"tag_record_id", "CREATE INDEX IF NOT EXISTS tag_record_id ON entries(record_id COLLATE NOCASE)",
      "record_id COLLATE NOCASE, id"},
-    {"NAME", "tag_name",
+    {"tag_name",
      "CREATE INDEX IF NOT EXISTS tag_name ON entries(last_name COLLATE NOCASE, first_name COLLATE NOCASE)",
      "last_name COLLATE NOCASE, first_name COLLATE NOCASE, id"},
-    {"COMPANY", "tag_company", "CREATE INDEX IF NOT EXISTS tag_company ON entries(company COLLATE NOCASE)",
+    {"tag_company", "CREATE INDEX IF NOT EXISTS tag_company ON entries(company COLLATE NOCASE)",
      "company COLLATE NOCASE, id"},
 };
 
-struct FieldInfo {
-    const char* name;
-    const char* column;
-    size_t size;  // of the record's array, terminator included
-};
+const TagInfo& TagOf(Order order)
+{
+    return kTags[static_cast<size_t>(order) - 1];
+}
 
-const FieldInfo kFields[] = {
-    {"RECORDID", "record_id", sizeof(PhoneBookRecord::recordId)},
-    {"LASTNAME", "last_name", sizeof(PhoneBookRecord::lastName)},
-    {"FIRSTNAME", "first_name", sizeof(PhoneBookRecord::firstName)},
-    {"COMPANY", "company", sizeof(PhoneBookRecord::company)},
-};
+const char* const kColumns[] = {"record_id", "last_name", "first_name", "company"};
 
 const char kCreateTables[] =
     "CREATE TABLE entries("
@@ -67,8 +61,6 @@ const char kUpgradeToVersion2[] =
     "CREATE INDEX entries_unchecked ON entries(id) WHERE checksum IS NULL;"
     "PRAGMA user_version = 2;";
 
-std::unique_ptr<PhoneBook> cachedBook;
-
 std::string Utf8(const std::string& ansi)
 {
     int wide = MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, nullptr, 0);
@@ -79,15 +71,6 @@ std::string Utf8(const std::string& ansi)
     WideCharToMultiByte(CP_UTF8, 0, buffer.c_str(), -1, &utf8[0], bytes, nullptr, nullptr);
     utf8.resize(strlen(utf8.c_str()));
     return utf8;
-}
-
-std::string FullPath(const char* path)
-{
-    char buffer[MAX_PATH];
-    DWORD length = GetFullPathNameA(path, MAX_PATH, buffer, nullptr);
-    if (length == 0 || length >= MAX_PATH)
-        Fail(DIRSTORE_CANNOT_OPEN);
-    return buffer;
 }
 
 uint32_t BigEndian32(const unsigned char* bytes)
@@ -186,106 +169,28 @@ void CreatePhoneBook(const std::string& path)
 
 }  // namespace
 
-bool OrderByTag(const char* tag, Order* order)
+std::unique_ptr<FileStore> FileStore::Open(const std::string& path, bool readOnlyAttribute)
 {
-    if (!tag) {
-        *order = Order::Physical;
-        return true;
-    }
-    for (size_t i = 0; i < 3; ++i) {
-        if (lstrcmpiA(tag, kTags[i].name) == 0) {
-            *order = static_cast<Order>(i + 1);
-            return true;
-        }
-    }
-    return false;
-}
-
-bool FieldByName(const char* name, Field* field)
-{
-    if (!name) {
-        *field = Field::None;
-        return true;
-    }
-    for (size_t i = 0; i < 4; ++i) {
-        if (lstrcmpiA(name, kFields[i].name) == 0) {
-            *field = static_cast<Field>(i);
-            return true;
-        }
-    }
-    return false;
-}
-
-const char* TagName(WORD index)
-{
-    return index < 3 ? kTags[index].name : "";
-}
-
-const char* FieldName(WORD index)
-{
-    return index < 4 ? kFields[index].name : "";
-}
-
-PhoneBook& PhoneBook::Open(const char* path)
-{
-    if (!path || !*path)
-        Fail(DIRSTORE_BAD_ARGUMENT);
-    std::string full = FullPath(path);
-    DWORD attributes = GetFileAttributesA(full.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
+    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
         if (GetLastError() != ERROR_FILE_NOT_FOUND)
             Fail(DIRSTORE_CANNOT_OPEN);
-        CreatePhoneBook(full);
-        attributes = GetFileAttributesA(full.c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES)
-            Fail(DIRSTORE_CANNOT_OPEN);
+        CreatePhoneBook(path);
     }
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-        Fail(DIRSTORE_CANNOT_OPEN);
-    // Wine running as root writes to read-only files all the same: the attribute decides.
-    bool readOnlyAttribute = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
-    if (cachedBook && lstrcmpiA(cachedBook->path_.c_str(), full.c_str()) == 0 &&
-        cachedBook->readOnlyAttribute_ == readOnlyAttribute)
-        return *cachedBook;
-    cachedBook.reset();
-    uint32_t version = ReadFormatVersion(full);
-    auto book = std::make_unique<PhoneBook>(full, readOnlyAttribute, version);
+    uint32_t version = ReadFormatVersion(path);
+    auto book = std::make_unique<FileStore>(path, readOnlyAttribute, version);
     book->Connect();
     book->Validate();
-    cachedBook = std::move(book);
-    return *cachedBook;
+    return book;
 }
 
-void PhoneBook::CloseCached()
+bool FileStore::LooksWritable(const std::string& path)
 {
-    cachedBook.reset();
-}
-
-bool PhoneBook::IsOurs(const char* path)
-{
-    try {
-        PhoneBook& book = Open(path);
-        try {
-            // Another program may have made the book newer since this one looked.
-            Transaction transaction(book, Transaction::Read);
-            transaction.Commit();
-        } catch (const StoreError& error) {
-            if (error.status != DIRSTORE_BUSY)
-                throw;
-        }
-        return book.IsWritable();
-    } catch (const StoreError& error) {
-        if (error.status != DIRSTORE_BUSY)
-            throw;
-    }
-    // Locked by another program at this moment: what the file says of itself.
-    std::string full = FullPath(path);
-    DWORD attributes = GetFileAttributesA(full.c_str());
+    DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
         return false;
-    if (ReadFormatVersion(full) > kFormatVersion)
+    if (ReadFormatVersion(path) > kFormatVersion)
         return false;
-    HANDLE file = CreateFileA(full.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
@@ -293,7 +198,13 @@ bool PhoneBook::IsOurs(const char* path)
     return true;
 }
 
-PhoneBook::PhoneBook(std::string path, bool readOnlyAttribute, uint32_t version)
+void FileStore::Refresh()
+{
+    Transaction transaction(*this, Transaction::Read);
+    transaction.Commit();
+}
+
+FileStore::FileStore(std::string path, bool readOnlyAttribute, uint32_t version)
     : path_(std::move(path)),
       readOnlyAttribute_(readOnlyAttribute),
       readOnly_(readOnlyAttribute),
@@ -302,12 +213,12 @@ PhoneBook::PhoneBook(std::string path, bool readOnlyAttribute, uint32_t version)
 {
 }
 
-PhoneBook::~PhoneBook()
+FileStore::~FileStore()
 {
     statements_.clear();  // before the connection closes
 }
 
-void PhoneBook::Connect()
+void FileStore::Connect()
 {
     int flags = readOnly_ || newer_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     db_ = OpenDatabase(path_, flags, newer_ ? DIRSTORE_NEWER_VERSION : DIRSTORE_DAMAGED);
@@ -322,7 +233,7 @@ void PhoneBook::Connect()
         writerTurns_.Attach(path_);
 }
 
-void PhoneBook::Validate()
+void FileStore::Validate()
 {
     Transaction transaction(*this, Transaction::Read);
     {
@@ -339,14 +250,14 @@ void PhoneBook::Validate()
         columns.Run();
     }
     CheckFileLength();
-    RenewBaseline();
+    baseline_.Renew();
     transaction.Commit();
 }
 
 // SQLite reads the missing end of a file cut inside its last page as zeros, and its own
 // integrity check passes: the length the header gives is checked here, under the read
 // lock and after any half-done change of a program that died was undone.
-void PhoneBook::CheckFileLength()
+void FileStore::CheckFileLength()
 {
     FileHeader file = ReadHeader(path_);
     const unsigned char* header = file.bytes;
@@ -362,7 +273,7 @@ void PhoneBook::CheckFileLength()
         Fail(DIRSTORE_DAMAGED);
 }
 
-void PhoneBook::RequireWritable() const
+void FileStore::RequireWritable() const
 {
     if (newer_)
         Fail(DIRSTORE_NEWER_VERSION);
@@ -370,13 +281,7 @@ void PhoneBook::RequireWritable() const
         Fail(DIRSTORE_READ_ONLY);
 }
 
-void PhoneBook::RequireBaseline() const
-{
-    if (dataVersion_ != baseline_)
-        Fail(DIRSTORE_CHANGED_ELSEWHERE);
-}
-
-void PhoneBook::UpgradeFormat()
+void FileStore::UpgradeFormat()
 {
     if (version_ >= kFormatVersion)
         return;
@@ -384,7 +289,7 @@ void PhoneBook::UpgradeFormat()
     version_ = kFormatVersion;
 }
 
-Statement& PhoneBook::Sql(const std::string& sql)
+Statement& FileStore::Sql(const std::string& sql)
 {
     auto found = statements_.find(sql);
     if (found != statements_.end())
@@ -393,7 +298,7 @@ Statement& PhoneBook::Sql(const std::string& sql)
     return *statements_.emplace(sql, std::move(statement)).first->second;
 }
 
-void PhoneBook::OnTransactionStart(bool writing)
+void FileStore::OnTransactionStart(bool writing)
 {
     int64_t current;
     {
@@ -401,8 +306,8 @@ void PhoneBook::OnTransactionStart(bool writing)
         version.Step();
         current = version.Int(0);
     }
-    if (current != dataVersion_) {
-        ForgetOrders(false);
+    if (baseline_.Observe(current)) {
+        orders_.Forget(false);
         // A newer program may have changed the format meanwhile: never write it then.
         Query format(Sql("PRAGMA user_version"));
         format.Step();
@@ -412,27 +317,17 @@ void PhoneBook::OnTransactionStart(bool writing)
             db_.schemaStatus = DIRSTORE_NEWER_VERSION;
         }
     }
-    dataVersion_ = current;
     if (writing) {
         RequireWritable();
         UpgradeFormat();
     }
 }
 
-void PhoneBook::ForgetOrders(bool keepPhysical) noexcept
+const std::vector<int64_t>& FileStore::Rowids(Order order)
 {
-    for (size_t i = keepPhysical ? 1 : 0; i < 4; ++i) {
-        orders_[i].built = false;
-        std::vector<int64_t>().swap(orders_[i].rowids);
-    }
-}
-
-const std::vector<int64_t>& PhoneBook::Rowids(Order order)
-{
-    OrderList& list = orders_[static_cast<size_t>(order)];
-    if (list.built)
-        return list.rowids;
-    list.rowids.clear();
+    if (orders_.Has(order))
+        return orders_.Get(order);
+    std::vector<int64_t> rowids;
     if (order == Order::Physical) {
         // Two walks of the narrow index on the mark, each in rowid order, merged.
         std::vector<int64_t> byMark[2];
@@ -442,18 +337,18 @@ const std::vector<int64_t>& PhoneBook::Rowids(Order order)
             while (query.Step())
                 byMark[marked].push_back(query.Int(0));
         }
-        list.rowids.resize(byMark[0].size() + byMark[1].size());
-        std::merge(byMark[0].begin(), byMark[0].end(), byMark[1].begin(), byMark[1].end(), list.rowids.begin());
+        rowids.resize(byMark[0].size() + byMark[1].size());
+        std::merge(byMark[0].begin(), byMark[0].end(), byMark[1].begin(), byMark[1].end(), rowids.begin());
     } else {
-        Query query(Sql(std::string("SELECT id FROM entries ORDER BY ") + kTags[static_cast<size_t>(order) - 1].orderBy));
+        Query query(Sql(std::string("SELECT id FROM entries ORDER BY ") + TagOf(order).orderBy));
         while (query.Step())
-            list.rowids.push_back(query.Int(0));
+            rowids.push_back(query.Int(0));
     }
-    list.built = true;
-    return list.rowids;
+    orders_.Set(order, std::move(rowids));
+    return orders_.Get(order);
 }
 
-int64_t PhoneBook::RowidAt(Order order, DWORD position)
+int64_t FileStore::RowidAt(Order order, DWORD position)
 {
     const std::vector<int64_t>& rowids = Rowids(order);
     if (position == 0)
@@ -465,21 +360,21 @@ int64_t PhoneBook::RowidAt(Order order, DWORD position)
     return rowids[position - 1];
 }
 
-DWORD PhoneBook::RealCount()
+DWORD FileStore::RealCount()
 {
     Query query(Sql("SELECT count(*) FROM entries NOT INDEXED"));
     query.Step();
     return static_cast<DWORD>(query.Int(0));
 }
 
-bool PhoneBook::HasIndex(const char* name)
+bool FileStore::HasIndex(const char* name)
 {
     Query query(Sql("SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND name = ?1"));
     query.Bind(1, name, strlen(name));
     return query.Step() && query.Int(0) > 0;
 }
 
-int64_t PhoneBook::FindRowid(const char* recordId)
+int64_t FileStore::FindRowid(const char* recordId)
 {
     // The case-blind comparison lets the record ID tag narrow the search; the second one
     // is the exact match. "+marked" keeps the planner off the index on the mark.
@@ -490,7 +385,7 @@ int64_t PhoneBook::FindRowid(const char* recordId)
     return query.Step() ? query.Int(0) : 0;
 }
 
-std::vector<int64_t> PhoneBook::MarkedRowids()
+std::vector<int64_t> FileStore::MarkedRowids()
 {
     std::vector<int64_t> marked;
     Query query(Sql("SELECT id FROM entries WHERE marked = 1 ORDER BY id"));
@@ -500,7 +395,7 @@ std::vector<int64_t> PhoneBook::MarkedRowids()
 }
 
 // The keys and the checksum go in the same statement as the record they come from.
-void PhoneBook::WriteRecord(int64_t rowid, const PhoneBookRecord& record)
+void FileStore::WriteRecord(int64_t rowid, const PhoneBookRecord& record)
 {
     Query query(Sql(rowid ? "UPDATE entries SET marked = 0, record_id = ?1, last_name = ?2, first_name = ?3,"
                             " company = ?4, record = ?5, checksum = ?6 WHERE id = ?7"
@@ -518,17 +413,17 @@ void PhoneBook::WriteRecord(int64_t rowid, const PhoneBookRecord& record)
     query.Run();
 }
 
-bool PhoneBook::HasTag(Order order)
+bool FileStore::HasTag(Order order)
 {
     if (order == Order::Physical)
         return false;
     Transaction transaction(*this, Transaction::Read);
-    bool found = HasIndex(kTags[static_cast<size_t>(order) - 1].index);
+    bool found = HasIndex(TagOf(order).index);
     transaction.Commit();
     return found;
 }
 
-void PhoneBook::AddTags()
+void FileStore::AddTags()
 {
     bool missing = false;
     for (Order order : {Order::RecordId, Order::Name, Order::Company})
@@ -541,78 +436,6 @@ void PhoneBook::AddTags()
     transaction.Commit();
 }
 
-void PhoneBook::Enumerate(Order order, Field first, Field second, EntryCallback callback)
-{
-    // The browser reads a book it may not change back by physical position.
-    if (!IsWritable())
-        order = Order::Physical;
-    const FieldInfo* fields[2] = {first == Field::None ? nullptr : &kFields[static_cast<size_t>(first)],
-                                  second == Field::None ? nullptr : &kFields[static_cast<size_t>(second)]};
-    std::string sql = "SELECT id";
-    for (const FieldInfo* field : fields)
-        sql += std::string(", ") + (field ? field->column : "NULL");
-    sql += std::string(" FROM entries ORDER BY ") + (order == Order::Physical ? "id" : kTags[static_cast<size_t>(order) - 1].orderBy);
-
-    // Everything is read first, so that the read lock is not held while the caller works
-    // (another program could not commit meanwhile) and the callback may call the store.
-    size_t sizes[2] = {fields[0] ? fields[0]->size : 0, fields[1] ? fields[1]->size : 0};
-    size_t rowBytes = sizes[0] + sizes[1];
-    std::vector<int64_t> rowids;
-    std::vector<char> texts;
-    std::vector<WORD> flags;
-    {
-        Transaction transaction(*this, Transaction::Read);
-        std::vector<int64_t> marked = MarkedRowids();
-        size_t expected = orders_[0].rowids.size();
-        if (!orders_[0].built) {
-            Query count(Sql("SELECT count(*) FROM entries"));
-            count.Step();
-            expected = static_cast<size_t>(count.Int(0));
-        }
-        rowids.reserve(expected);
-        texts.resize(expected * rowBytes);
-        Query query(Sql(sql));
-        size_t used = 0;
-        while (query.Step()) {
-            int64_t rowid = query.Int(0);
-            rowids.push_back(rowid);
-            if (used + rowBytes > texts.size())
-                texts.resize(texts.size() * 2 + rowBytes);
-            char* slot = texts.data() + used;
-            used += rowBytes;
-            for (int i = 0; i < 2; ++i) {
-                if (!sizes[i])
-                    continue;
-                const char* text = query.Text(i + 1);
-                size_t length = text ? std::min<size_t>(query.Bytes(i + 1), sizes[i] - 1) : 0;
-                memcpy(slot, text, length);
-                slot[length] = '\0';
-                slot += sizes[i];
-            }
-        }
-        flags.resize(rowids.size(), 0);
-        if (!marked.empty()) {
-            for (size_t i = 0; i < rowids.size(); ++i)
-                flags[i] = std::binary_search(marked.begin(), marked.end(), rowids[i]) ? 1 : 0;
-        }
-        RenewBaseline();
-        transaction.Commit();
-        OrderList& list = orders_[static_cast<size_t>(order)];
-        list.rowids = std::move(rowids);
-        list.built = true;
-    }
-
-    // From here on only locals: a callback that opens another phone book closes this one.
-    char* slot = texts.data();
-    for (WORD flag : flags) {
-        char* firstText = sizes[0] ? slot : nullptr;
-        char* secondText = sizes[1] ? slot + sizes[0] : nullptr;
-        slot += rowBytes;
-        if (callback(firstText, secondText, flag) != 0)
-            Fail(DIRSTORE_LISTING_STOPPED);
-    }
-}
-
 namespace {
 
 bool SameText(const Query& query, int column, std::string_view key)
@@ -623,10 +446,43 @@ bool SameText(const Query& query, int column, std::string_view key)
 
 }  // namespace
 
-void PhoneBook::Read(Order order, DWORD position, PhoneBookRecord* record)
+void FileStore::Enumerate(Order order, Field first, Field second, EntryCallback callback)
+{
+    // The browser reads a book it may not change back by physical position.
+    if (!IsWritable())
+        order = Order::Physical;
+    Field fields[2] = {first, second};
+    std::string sql = "SELECT id";
+    for (Field field : fields)
+        sql += std::string(", ") + (field == Field::None ? "NULL" : kColumns[static_cast<size_t>(field)]);
+    sql += std::string(" FROM entries ORDER BY ") + (order == Order::Physical ? "id" : TagOf(order).orderBy);
+
+    Transaction transaction(*this, Transaction::Read);
+    std::vector<int64_t> marked = MarkedRowids();
+    size_t expected = orders_.Has(Order::Physical) ? orders_.Get(Order::Physical).size() : 0;
+    if (!expected) {
+        Query count(Sql("SELECT count(*) FROM entries"));
+        count.Step();
+        expected = static_cast<size_t>(count.Int(0));
+    }
+    Listing listing(first, second, expected);
+    {
+        Query query(Sql(sql));
+        while (query.Step())
+            listing.Add(query.Int(0), query.Text(1), query.Bytes(1), query.Text(2), query.Bytes(2));
+    }
+    listing.Mark(marked);
+    baseline_.Renew();
+    transaction.Commit();
+    orders_.Set(order, listing.TakeRowids());
+    listing.Deliver(callback);
+}
+
+
+void FileStore::Read(Order order, DWORD position, PhoneBookRecord* record)
 {
     Transaction transaction(*this, Transaction::Read);
-    RequireBaseline();
+    baseline_.Require();
     int64_t rowid = RowidAt(order, position);
     PhoneBookRecord read;
     {
@@ -651,28 +507,28 @@ void PhoneBook::Read(Order order, DWORD position, PhoneBookRecord* record)
     *record = read;
 }
 
-DWORD PhoneBook::Find(const char* recordId)
+DWORD FileStore::Find(const char* recordId)
 {
     Transaction transaction(*this, Transaction::Read);
-    RenewBaseline();
+    baseline_.Renew();
     int64_t rowid = FindRowid(recordId);
     if (!rowid)
         Fail(DIRSTORE_NOT_FOUND);
-    const std::vector<int64_t>& rowids = Rowids(Order::Physical);
-    auto found = std::lower_bound(rowids.begin(), rowids.end(), rowid);
-    if (found == rowids.end() || *found != rowid)
+    Rowids(Order::Physical);
+    DWORD position = orders_.PhysicalPosition(rowid);
+    if (!position)
         Fail(DIRSTORE_NOT_FOUND);
     transaction.Commit();
-    return static_cast<DWORD>(found - rowids.begin() + 1);
+    return position;
 }
 
-DWORD PhoneBook::Count()
+DWORD FileStore::Count()
 {
     Transaction transaction(*this, Transaction::Read);
-    RenewBaseline();
+    baseline_.Renew();
     DWORD count;
-    if (orders_[0].built) {
-        count = static_cast<DWORD>(orders_[0].rowids.size());
+    if (orders_.Has(Order::Physical)) {
+        count = static_cast<DWORD>(orders_.Get(Order::Physical).size());
     } else {
         Query query(Sql("SELECT count(*) FROM entries"));
         query.Step();
@@ -682,43 +538,37 @@ DWORD PhoneBook::Count()
     return count;
 }
 
-void PhoneBook::Append(const PhoneBookRecord& record)
+void FileStore::Append(const PhoneBookRecord& record)
 {
     Save(nullptr, record);
 }
 
-void PhoneBook::Save(const char* recordId, const PhoneBookRecord& record)
+void FileStore::Save(const char* recordId, const PhoneBookRecord& record)
 {
     Transaction transaction(*this, Transaction::Write);
     int64_t rowid = recordId ? FindRowid(recordId) : 0;
     WriteRecord(rowid, record);
     int64_t appended = rowid ? 0 : sqlite3_last_insert_rowid(db_.Get());
     transaction.Commit();
-    // The change is made: a cache that cannot follow it is dropped, never reported.
-    ForgetOrders(true);
-    // A new row has the largest rowid, so it goes last in physical order.
-    if (appended && orders_[0].built) {
-        try {
-            orders_[0].rowids.push_back(appended);
-        } catch (const std::bad_alloc&) {
-            ForgetOrders(false);
-        }
-    }
+    if (appended)
+        orders_.Appended(appended);
+    else
+        orders_.Rewritten();
 }
 
-void PhoneBook::Overwrite(DWORD position, const PhoneBookRecord& record)
+void FileStore::Overwrite(DWORD position, const PhoneBookRecord& record)
 {
     Transaction transaction(*this, Transaction::Write);
-    RequireBaseline();
+    baseline_.Require();
     WriteRecord(RowidAt(Order::Physical, position), record);
     transaction.Commit();
-    ForgetOrders(true);
+    orders_.Rewritten();
 }
 
-void PhoneBook::MarkDeleted(DWORD position)
+void FileStore::MarkDeleted(DWORD position)
 {
     Transaction transaction(*this, Transaction::Write);
-    RequireBaseline();
+    baseline_.Require();
     Query query(Sql("UPDATE entries SET marked = 1 WHERE id = ?1"));
     query.Bind(1, RowidAt(Order::Physical, position)).Run();
     transaction.Commit();
@@ -726,7 +576,7 @@ void PhoneBook::MarkDeleted(DWORD position)
 
 // Entries of a version 1 book get their checksums, and their keys as this version cuts
 // them, in the pack after the upgrade.
-void PhoneBook::ChecksumOldEntries()
+void FileStore::ChecksumOldEntries()
 {
     if (!HasIndex("entries_unchecked"))
         return;
@@ -758,10 +608,10 @@ void PhoneBook::ChecksumOldEntries()
     }
     db_.Execute("DROP INDEX entries_unchecked");
     // Keys may have been cut: the orders change.
-    ForgetOrders(true);
+    orders_.Rewritten();
 }
 
-void PhoneBook::Pack()
+void FileStore::Pack()
 {
     Transaction transaction(*this, Transaction::Write);
     std::vector<int64_t> marked = MarkedRowids();
@@ -771,20 +621,10 @@ void PhoneBook::Pack()
     }
     ChecksumOldEntries();
     transaction.Commit();
-    if (marked.empty())
-        return;
-    for (OrderList& list : orders_) {
-        if (!list.built)
-            continue;
-        list.rowids.erase(std::remove_if(list.rowids.begin(), list.rowids.end(),
-                                         [&](int64_t rowid) {
-                                             return std::binary_search(marked.begin(), marked.end(), rowid);
-                                         }),
-                          list.rowids.end());
-    }
+    orders_.Removed(marked);
 }
 
-Transaction::Transaction(PhoneBook& book, Kind kind)
+Transaction::Transaction(FileStore& book, Kind kind)
     : book_(book), outer_(book.transactionDepth_ == 0), writing_(kind == Write)
 {
     if (!outer_) {
@@ -823,7 +663,7 @@ Transaction::~Transaction()
     if (outer_ && open_) {
         End("ROLLBACK");
         // What this connection believed may have been changed by the failed step.
-        book_.ForgetOrders(false);
+        book_.orders_.Forget(false);
     }
     --book_.transactionDepth_;
 }

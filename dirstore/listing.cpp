@@ -1,0 +1,56 @@
+// Buffered enumerations.
+#include "listing.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "dirstore.h"
+
+namespace dirstore {
+
+Listing::Listing(Field first, Field second, size_t expectedRows)
+    : sizes_{first == Field::None ? 0 : FieldSize(first), second == Field::None ? 0 : FieldSize(second)},
+      rowBytes_(sizes_[0] + sizes_[1])
+{
+    rowids_.reserve(expectedRows);
+    texts_.reserve(expectedRows * rowBytes_);
+}
+
+void Listing::Add(int64_t rowid, const char* first, size_t firstLength, const char* second, size_t secondLength)
+{
+    rowids_.push_back(rowid);
+    const char* texts[2] = {first, second};
+    size_t lengths[2] = {firstLength, secondLength};
+    for (int i = 0; i < 2; ++i) {
+        if (!sizes_[i])
+            continue;
+        size_t length = texts[i] ? std::min(lengths[i], sizes_[i] - 1) : 0;
+        texts_.insert(texts_.end(), texts[i], texts[i] + length);
+        texts_.insert(texts_.end(), sizes_[i] - length, '\0');
+    }
+}
+
+void Listing::Mark(const std::vector<int64_t>& sortedMarked)
+{
+    flags_.assign(rowids_.size(), 0);
+    if (sortedMarked.empty())
+        return;
+    for (size_t i = 0; i < rowids_.size(); ++i)
+        flags_[i] = std::binary_search(sortedMarked.begin(), sortedMarked.end(), rowids_[i]) ? 1 : 0;
+}
+
+void Listing::Deliver(EntryCallback callback)
+{
+    // Only this listing's own memory from here on: a callback that opens another phone
+    // book closes the store that made it.
+    char* slot = texts_.data();
+    for (WORD flag : flags_) {
+        char* firstText = sizes_[0] ? slot : nullptr;
+        char* secondText = sizes_[1] ? slot + sizes_[0] : nullptr;
+        slot += rowBytes_;
+        if (callback(firstText, secondText, flag) != 0)
+            Fail(DIRSTORE_LISTING_STOPPED);
+    }
+}
+
+}  // namespace dirstore

@@ -1,0 +1,33 @@
+// An enumeration read whole before the caller's callback sees any of it, so that no lock
+// is held while the caller works and the callback may call the store again.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "store.h"
+
+namespace dirstore {
+
+class Listing {
+public:
+    Listing(Field first, Field second, size_t expectedRows);
+
+    // One row; texts are cut to their fields' sizes less the terminator.
+    void Add(int64_t rowid, const char* first, size_t firstLength, const char* second, size_t secondLength);
+    // Sets flag 1 on the rows whose ids are in sortedMarked.
+    void Mark(const std::vector<int64_t>& sortedMarked);
+    // The rows' ids in listing order; the listing keeps its texts.
+    std::vector<int64_t> TakeRowids() { return std::move(rowids_); }
+    // Calls back once a row; fails with DIRSTORE_LISTING_STOPPED when the callback asks.
+    void Deliver(EntryCallback callback);
+
+private:
+    size_t sizes_[2];
+    size_t rowBytes_;
+    std::vector<int64_t> rowids_;
+    std::vector<char> texts_;
+    std::vector<WORD> flags_;
+};
+
+}  // namespace dirstore
