@@ -16,6 +16,22 @@ constexpr int kLineLength = 255;
 constexpr char kKeyFileExtension[] = ".key";
 constexpr char kKeyFilePattern[] = "*.key";
 
+// A name the system opens as a device wherever it stands in a path: the part before the
+// first dot, less blanks at its end, in any letter case ("nul.key", "Com3 .txt").
+bool IsDeviceName(const char* name)
+{
+    size_t length = std::strcspn(name, ".");
+    while (length > 0 && name[length - 1] == ' ')
+        --length;
+    static const char* const kDevices[] = {"con", "prn", "aux", "nul", "conin$", "conout$"};
+    for (const char* device : kDevices) {
+        if (length == std::strlen(device) && _strnicmp(name, device, length) == 0)
+            return true;
+    }
+    return length == 4 && (_strnicmp(name, "com", 3) == 0 || _strnicmp(name, "lpt", 3) == 0) && name[3] >= '1' &&
+           name[3] <= '9';
+}
+
 // The module directory followed by name; false for a name that is not plain or a path
 // that does not fit, since a cut path names another file.
 bool BuildKeyFilePath(const char* name, char (&path)[MAX_PATH])
@@ -202,7 +218,7 @@ int WriteKeyFile()
 
 bool IsPlainFileName(const char* name)
 {
-    return name[0] != '\0' && !std::strpbrk(name, "\\/:") && !std::strstr(name, "..");
+    return name[0] != '\0' && !std::strpbrk(name, "\\/:") && !std::strstr(name, "..") && !IsDeviceName(name);
 }
 
 bool FileExists(const char* name)

@@ -373,6 +373,31 @@ TEST_F(FunctionKeysDialogTest, aNameThatLeavesTheModuleDirectoryIsNeitherReadNor
     EXPECT_EQ(RecordFile(), "..\\out.key");
 }
 
+// A device name would send the keys to the device (the modem's port, say): it is refused
+// as an unreadable or unwritable file is, and never asked about as a file that exists.
+TEST_F(FunctionKeysDialogTest, aDeviceNameIsNeitherReadNorAskedAboutNorWritten)
+{
+    SetRecordFile("nul.key");
+    DialogScript script;
+    script.ExpectMessage("Error", kOpenError, IDOK)
+        .WaitFor(kCaption)
+        .SetText(IDC_FK_FILE_NAME, "Com3.txt")
+        .Click(IDC_FK_OPEN)
+        .ExpectMessage("Error", kOpenError, IDOK)
+        .WaitFor(kCaption)
+        .SetText(Label(0), "x")
+        .SetText(IDC_FK_FILE_NAME, "nul")
+        .Click(IDC_FK_SAVE)
+        .ExpectMessage("Error", kSaveError, IDOK)
+        .WaitFor(kCaption)
+        .Click(IDOK)
+        .ExpectMessage("Error", kSaveError, IDOK)
+        .WaitFor(kCaption)
+        .Click(IDCANCEL);
+    EXPECT_EQ(Run(script), IDCANCEL);
+    EXPECT_EQ(RecordFile(), "nul.key");
+}
+
 TEST_F(FunctionKeysDialogTest, anUnknownKeyNameIsRefusedWhenItsFieldIsLeft)
 {
     DialogScript script;

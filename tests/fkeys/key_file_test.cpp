@@ -144,6 +144,32 @@ TEST_F(KeyFileTest, namesThatLeaveTheModuleDirectoryAreNeitherReadNorWritten)
     EXPECT_EQ(Contents("module\\sub\\in.key"), outside);
 }
 
+TEST_F(KeyFileTest, deviceNamesAreRefusedAndNamesThatOnlyLookLikeThemAreFiles)
+{
+    const struct {
+        const char* name;
+        bool device;
+    } cases[] = {
+        {"nul", true},         {"NUL.key", true},      {"nul.tar.gz", true},  {"nul .key", true},
+        {"nul.", true},        {"con", true},          {"Prn.key", true},     {"aux.txt", true},
+        {"com1", true},        {"Com3.txt", true},     {"COM9.KEY", true},    {"com1 .key", true},
+        {"lpt1", true},        {"LpT9.key", true},     {"conin$", true},      {"CONOUT$.key", true},
+        {"com10.key", false},  {"lpt.key", false},     {"nulx.key", false},   {"console.key", false},
+        {"a.nul", false},      {"my com1.key", false},
+    };
+    SetKey(1, "F1", "kept", 255, "dir");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsPlainFileName(c.name), !c.device);
+        EXPECT_EQ(Write(c.name), c.device ? -1 : 0);
+        EXPECT_EQ(FileExists(c.name), !c.device);
+        EXPECT_EQ(Read(c.name), c.device ? -1 : 0);
+    }
+    EXPECT_EQ(FileNames(Folder()), (std::vector<std::string>{"a.nul", "com10.key", "console.key", "lpt.key",
+                                                             "my com1.key", "nulx.key"}));
+    EXPECT_EQ(Contents("a.nul"), ButtonLines(1, "F1", "kept", 255, "dir") + EmptyButtonLines(2));
+}
+
 TEST_F(KeyFileTest, fileExistsLooksInTheModuleDirectoryOnly)
 {
     Put("here.key", "");
