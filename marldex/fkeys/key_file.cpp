@@ -1,5 +1,7 @@
 // The key file: a text file of "@keyword='value'" lines in the module directory, and the
 // handling of its name.
+#include <io.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -193,14 +195,14 @@ int ReadKeyFile()
     return readToEnd ? 0 : -1;
 }
 
-int WriteKeyFile()
+namespace {
+
+// Writes the whole set to a new file and flushes it to the disk; false when any of that failed.
+bool WriteKeyLines(const char* path)
 {
-    char path[MAX_PATH];
-    if (!RecordKeyFilePath(path))
-        return -1;
     FILE* file = std::fopen(path, "wt");
     if (!file)
-        return -1;
+        return false;
     bool written = true;
     for (unsigned n = 1; written && n <= kFunctionKeys; ++n) {
         const FunctionKeyEntry& key = keySet->keys[n - 1];
@@ -210,9 +212,34 @@ int WriteKeyFile()
                   WriteLine(file, "@FKClr%u='%lu'\n", n, static_cast<unsigned long>(key.colour)) &&
                   (name[0] == '\0' || WriteLine(file, "@%s='%s'\n", name, key.command));
     }
+    written = written && std::fflush(file) == 0 &&
+              FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))));
     // Buffered lines that cannot be flushed are lines not written.
     if (std::fclose(file) != 0)
         written = false;
+    return written;
+}
+
+}  // namespace
+
+int WriteKeyFile()
+{
+    char path[MAX_PATH];
+    if (!RecordKeyFilePath(path))
+        return -1;
+    // Wine running as root replaces a read-only file all the same: the attribute decides.
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+        return -1;
+    // The set goes to a new file beside the old one, which it replaces only once complete:
+    // a write that fails part way (a full disk) leaves the old file as it was.
+    char temporary[MAX_PATH];
+    if (GetTempFileNameA(moduleDirectory, "key", 0, temporary) == 0)
+        return -1;
+    bool written = WriteKeyLines(temporary) &&
+                   MoveFileExA(temporary, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!written)
+        DeleteFileA(temporary);
     return written ? 0 : -1;
 }
 

@@ -398,6 +398,29 @@ TEST_F(FunctionKeysDialogTest, aDeviceNameIsNeitherReadNorAskedAboutNorWritten)
     EXPECT_EQ(RecordFile(), "nul.key");
 }
 
+// The host reading the key file shares writing but not deleting: the new file is written
+// in full, then cannot take the old one's place.
+TEST_F(FunctionKeysDialogTest, aReplaceThatFailsLeavesTheOldFileAndNoOtherFile)
+{
+    Put("keys.key", kHandWritten);
+    HANDLE reader = CreateFileA((Folder() + "keys.key").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    DialogScript script;
+    script.WaitFor(kCaption)
+        .SetText(Label(0), "x")
+        .SetText(IDC_FK_FILE_NAME, "keys")
+        .Click(IDOK)
+        .ExpectMessage(kCaption, "File (keys.key) exists.  Replace?", IDYES)
+        .ExpectMessage("Error", kSaveError, IDOK)
+        .WaitFor(kCaption)
+        .Click(IDCANCEL);
+    EXPECT_EQ(Run(script), IDCANCEL);
+    CloseHandle(reader);
+    EXPECT_EQ(Contents("keys.key"), kHandWritten);
+    EXPECT_EQ(FileNames(Folder()), std::vector<std::string>{"keys.key"});
+}
+
 TEST_F(FunctionKeysDialogTest, anUnknownKeyNameIsRefusedWhenItsFieldIsLeft)
 {
     DialogScript script;

@@ -170,6 +170,35 @@ TEST_F(KeyFileTest, deviceNamesAreRefusedAndNamesThatOnlyLookLikeThemAreFiles)
     EXPECT_EQ(Contents("a.nul"), ButtonLines(1, "F1", "kept", 255, "dir") + EmptyButtonLines(2));
 }
 
+TEST_F(KeyFileTest, aWriteThatCannotCompleteLeavesTheOldFileAndNothingElse)
+{
+    const std::string old = "@FKLbl1='old'\r\n";
+    const std::string path = Folder() + "keys.key";
+    SetKey(1, "", "new", 0, "");
+
+    // The attribute says no, though Wine running as root could write the file all the same.
+    Put("keys.key", old);
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(Write("keys.key"), -1);
+    EXPECT_EQ(Contents("keys.key"), old);
+    EXPECT_EQ(FileNames(Folder()), std::vector<std::string>{"keys.key"});
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL));
+
+    // Another program reading the file shares writing but not deleting: the new file is
+    // written in full, then cannot take the old one's place.
+    HANDLE reader = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(Write("keys.key"), -1);
+    CloseHandle(reader);
+    EXPECT_EQ(Contents("keys.key"), old);
+    EXPECT_EQ(FileNames(Folder()), std::vector<std::string>{"keys.key"});
+
+    ASSERT_EQ(Write("keys.key"), 0);
+    EXPECT_EQ(Contents("keys.key"), ButtonLines(1, "", "new", 0, "") + EmptyButtonLines(2));
+    EXPECT_EQ(FileNames(Folder()), std::vector<std::string>{"keys.key"});
+}
+
 TEST_F(KeyFileTest, fileExistsLooksInTheModuleDirectoryOnly)
 {
     Put("here.key", "");
