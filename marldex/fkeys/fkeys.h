@@ -49,6 +49,7 @@ extern FunctionKeySet* keySet;
 
 // False, after its message, when there is no memory.
 bool AllocKeySet(HWND dialog);
+// Does nothing when the set is already freed.
 void FreeKeySet();
 void ClearKeySet();
 

@@ -1,6 +1,9 @@
 // The Function Keys dialog driven as a user drives it: what ends it with which result,
 // what is written to the key files, and what the record's file name becomes.
 #include "fkeys_fixture.h"
+
+#include <functional>
+
 #include "resources/fkeys_ids.h"
 
 namespace {
@@ -419,6 +422,34 @@ TEST_F(FunctionKeysDialogTest, aReplaceThatFailsLeavesTheOldFileAndNoOtherFile)
     CloseHandle(reader);
     EXPECT_EQ(Contents("keys.key"), kHandWritten);
     EXPECT_EQ(FileNames(Folder()), std::vector<std::string>{"keys.key"});
+}
+
+TEST_F(FunctionKeysDialogTest, theKeySetIsFreedHoweverTheDialogEnds)
+{
+    const struct {
+        const char* how;
+        std::function<void(DialogScript&)> end;
+    } cases[] = {
+        {"OK", [](DialogScript& script) { script.Click(IDOK); }},
+        {"Cancel", [](DialogScript& script) { script.Click(IDCANCEL); }},
+        // The host told to quit while the dialog is open: the modal loop ends, the dialog
+        // is destroyed, and neither OK nor Cancel runs.
+        {"the host quitting", [](DialogScript& script) { script.Do([](HWND) { PostQuitMessage(0); }); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        DialogScript script;
+        script.WaitFor(kCaption).Inspect([](const DialogView&) {
+            EXPECT_NE(keySetMemory, nullptr);
+            EXPECT_NE(keySet, nullptr);
+        });
+        c.end(script);
+        Run(script);
+        MSG quit;
+        PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+        EXPECT_EQ(keySetMemory, nullptr);
+        EXPECT_EQ(keySet, nullptr);
+    }
 }
 
 TEST_F(FunctionKeysDialogTest, anUnknownKeyNameIsRefusedWhenItsFieldIsLeft)
