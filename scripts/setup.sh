@@ -27,8 +27,11 @@ marldex_install_packages() {
 
 marldex_setup() {
     marldex_install_packages || return 1
-    if [ ! -f "$marldex_build/CMakeCache.txt" ]; then
-        cmake -S "$marldex_top" -B "$marldex_build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo || return 1
-    fi
+    # Configured on every run, which costs little when nothing changed: a configure that
+    # failed leaves a cache but no build system, and only configuring again mends that.
+    # The generator and build type are chosen once, by the first configure.
+    local configure=(cmake -S "$marldex_top" -B "$marldex_build")
+    [ -f "$marldex_build/CMakeCache.txt" ] || configure+=(-G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+    "${configure[@]}" || return 1
     cmake --build "$marldex_build" -j "$(nproc)" || return 1
 }

@@ -11,8 +11,8 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)
         tipwardInstance = instance;
     } else if (reason == DLL_PROCESS_DETACH && !reserved) {
         // Unloaded while a dialog is still registered: a hook left behind would call into
-        // code that is gone. At process exit (reserved set) the hook goes with the thread.
-        RemoveHelpHook();
+        // code that is gone. At process exit (reserved set) the hooks go with the threads.
+        RemoveHelpHooks();
     }
     return TRUE;
 }

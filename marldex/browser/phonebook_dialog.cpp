@@ -100,8 +100,14 @@ bool EnsureIndexes(HWND dialog)
 BOOL OnInitDialog(HWND dialog)
 {
     RegisterDialogHelp(dialog, kPhoneBookHelp);
-    if (phoneBookPath[0] == '\0')
+    if (phoneBookPath[0] == '\0') {
+        // No book the store accepts, and no store call with the empty path: not even the
+        // pack on closing that a delete in an earlier call asked for.
+        packOnClose = 0;
+        for (int id : {IDC_PB_EDIT, IDC_PB_ADD, IDC_PB_SORT, IDC_PB_DELETE})
+            EnableWindow(GetDlgItem(dialog, id), FALSE);
         return TRUE;
+    }
 
     ReadDefaultsRecord();
     chosenPhoneIndex = kNoPhoneChosen;

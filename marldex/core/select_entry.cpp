@@ -6,17 +6,26 @@
 #include "core/shared_dialogs.h"
 #include "marldex.h"
 
+namespace {
+
+// One call at a time: a nested call would overwrite the open dialog's record and path.
+// The path cannot tell, since a call may be made with an empty one.
+bool callInProgress = false;
+
+}  // namespace
+
 int WINAPI SELECTPHONEBOOKENTRY(PhoneBookRecord* record, HWND parent, const char* path)
 {
-    // One call at a time: a nested call would overwrite the open dialog's record and path.
     // A path that does not fit would name another file if cut, so it is refused whole.
-    if (!record || !path || phoneBookPath[0] != '\0' || std::strlen(path) >= sizeof phoneBookPath)
+    if (!record || !path || callInProgress || std::strlen(path) >= sizeof phoneBookPath)
         return -1;
+    callInProgress = true;
     std::strcpy(phoneBookPath, path);
     std::memcpy(&workingRecord, record, sizeof workingRecord);
     INT_PTR result = RunModalDialog(instanceHandle, parent, "PhoneBook", PHONEBOOKDLGBOXPROC);
     if (result == MARLDEX_RESULT_OK || result == MARLDEX_RESULT_DIAL)
         std::memcpy(record, &workingRecord, sizeof *record);
     phoneBookPath[0] = '\0';
+    callInProgress = false;
     return static_cast<int>(result);
 }

@@ -49,6 +49,7 @@ extern FunctionKeySet* keySet;
 
 // False, after its message, when there is no memory.
 bool AllocKeySet(HWND dialog);
+// Does nothing when the set is already freed.
 void FreeKeySet();
 void ClearKeySet();
 
@@ -70,8 +71,8 @@ char* StripQuotes(char* text);
 // dest holds n + 1 characters.
 void CopyLimited(char* dest, const char* source, size_t n);
 
-// A name without a path separator, a drive colon or "..": only such a name is joined to
-// the module directory.
+// A name without a path separator, a drive colon or "..", and no device name ("nul.key"):
+// only such a name is joined to the module directory.
 bool IsPlainFileName(const char* name);
 // True when the plain name is a file of the module directory.
 bool FileExists(const char* name);

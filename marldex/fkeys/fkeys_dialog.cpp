@@ -301,6 +301,8 @@ INT_PTR CALLBACK FKEYSDLGBOXPROC(HWND dialog, UINT message, WPARAM wParam, LPARA
     case WM_COMMAND:
         return OnCommand(dialog, LOWORD(wParam), HIWORD(wParam));
     case WM_DESTROY:
+        // A dialog can end without OK or Cancel: the host quitting, its window destroyed.
+        FreeKeySet();
         UnregisterDialogHelp(dialog);
         return FALSE;
     }

@@ -1,5 +1,7 @@
 // The key file: a text file of "@keyword='value'" lines in the module directory, and the
 // handling of its name.
+#include <io.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -15,6 +17,22 @@ namespace {
 constexpr int kLineLength = 255;
 constexpr char kKeyFileExtension[] = ".key";
 constexpr char kKeyFilePattern[] = "*.key";
+
+// A name the system opens as a device wherever it stands in a path: the part before the
+// first dot, less blanks at its end, in any letter case ("nul.key", "Com3 .txt").
+bool IsDeviceName(const char* name)
+{
+    size_t length = std::strcspn(name, ".");
+    while (length > 0 && name[length - 1] == ' ')
+        --length;
+    static const char* const kDevices[] = {"con", "prn", "aux", "nul", "conin$", "conout$"};
+    for (const char* device : kDevices) {
+        if (length == std::strlen(device) && _strnicmp(name, device, length) == 0)
+            return true;
+    }
+    return length == 4 && (_strnicmp(name, "com", 3) == 0 || _strnicmp(name, "lpt", 3) == 0) && name[3] >= '1' &&
+           name[3] <= '9';
+}
 
 // The module directory followed by name; false for a name that is not plain or a path
 // that does not fit, since a cut path names another file.
@@ -177,14 +195,14 @@ int ReadKeyFile()
     return readToEnd ? 0 : -1;
 }
 
-int WriteKeyFile()
+namespace {
+
+// Writes the whole set to a new file and flushes it to the disk; false when any of that failed.
+bool WriteKeyLines(const char* path)
 {
-    char path[MAX_PATH];
-    if (!RecordKeyFilePath(path))
-        return -1;
     FILE* file = std::fopen(path, "wt");
     if (!file)
-        return -1;
+        return false;
     bool written = true;
     for (unsigned n = 1; written && n <= kFunctionKeys; ++n) {
         const FunctionKeyEntry& key = keySet->keys[n - 1];
@@ -194,15 +212,40 @@ int WriteKeyFile()
                   WriteLine(file, "@FKClr%u='%lu'\n", n, static_cast<unsigned long>(key.colour)) &&
                   (name[0] == '\0' || WriteLine(file, "@%s='%s'\n", name, key.command));
     }
+    written = written && std::fflush(file) == 0 &&
+              FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))));
     // Buffered lines that cannot be flushed are lines not written.
     if (std::fclose(file) != 0)
         written = false;
+    return written;
+}
+
+}  // namespace
+
+int WriteKeyFile()
+{
+    char path[MAX_PATH];
+    if (!RecordKeyFilePath(path))
+        return -1;
+    // Wine running as root replaces a read-only file all the same: the attribute decides.
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+        return -1;
+    // The set goes to a new file beside the old one, which it replaces only once complete:
+    // a write that fails part way (a full disk) leaves the old file as it was.
+    char temporary[MAX_PATH];
+    if (GetTempFileNameA(moduleDirectory, "key", 0, temporary) == 0)
+        return -1;
+    bool written = WriteKeyLines(temporary) &&
+                   MoveFileExA(temporary, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!written)
+        DeleteFileA(temporary);
     return written ? 0 : -1;
 }
 
 bool IsPlainFileName(const char* name)
 {
-    return name[0] != '\0' && !std::strpbrk(name, "\\/:") && !std::strstr(name, "..");
+    return name[0] != '\0' && !std::strpbrk(name, "\\/:") && !std::strstr(name, "..") && !IsDeviceName(name);
 }
 
 bool FileExists(const char* name)

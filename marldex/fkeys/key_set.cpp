@@ -27,6 +27,9 @@ bool AllocKeySet(HWND dialog)
 
 void FreeKeySet()
 {
+    // OK and Cancel free the set before the dialog's WM_DESTROY frees it again.
+    if (!keySetMemory)
+        return;
     GlobalUnlock(keySetMemory);
     GlobalFree(keySetMemory);
     keySetMemory = nullptr;

@@ -3,6 +3,7 @@
 
 #include "browser_test_ids.h"
 #include "dirstore.h"
+#include "marldex.h"
 #include "phone_book_fixture.h"
 
 using Lines = std::vector<std::string>;
@@ -153,6 +154,57 @@ TEST_F(PhoneBookTest, aTooLongPathIsRefusedWithoutTouchingTheRecord)
     DialogScript none;
     EXPECT_EQ(Select(none, &caller, "C:\\" + std::string(MAX_PATH, 'x') + ".pbk"), -1);
     EXPECT_TRUE(SameBytes(caller, before));
+}
+
+TEST_F(PhoneBookTest, overAnEmptyPathNothingCanChangeABookAndEachWayOutKeepsItsResult)
+{
+    const struct {
+        int button;
+        int result;
+    } cases[] = {{IDOK, 1}, {IDC_PB_DIAL, 0x8001}, {IDCANCEL, 2}};
+    for (const auto& c : cases) {
+        PhoneBookRecord caller = PatternedEntry("HOST");
+        PhoneBookRecord before = caller;
+        DialogScript script;
+        script.WaitFor("Phone Book")
+            .Inspect([&](const DialogView& book) {
+                for (int id : {IDC_PB_ADD, IDC_PB_EDIT, IDC_PB_SORT, IDC_PB_DELETE})
+                    EXPECT_FALSE(book.IsEnabled(id)) << "control " << id;
+                for (int id : {IDC_PB_SEARCH, IDC_PB_DIAL, IDOK, IDCANCEL})
+                    EXPECT_TRUE(book.IsEnabled(id)) << "control " << id;
+            })
+            .Click(c.button);
+        EXPECT_EQ(Select(script, &caller, ""), c.result) << "button " << c.button;
+        EXPECT_TRUE(SameBytes(caller, before)) << "button " << c.button;
+    }
+}
+
+// The host's second call while its first is open: refused without touching its record,
+// whichever of the two has an empty path. Each first call is made after the one before.
+TEST_F(PhoneBookTest, aCallWhileAnotherIsOpenIsRefusedWhateverThePaths)
+{
+    AddEntries({Entry("A")});
+    auto select = module_->Export<decltype(&SELECTPHONEBOOKENTRY)>("SELECTPHONEBOOKENTRY");
+    ASSERT_NE(select, nullptr);
+    const std::string book = BookPath();
+    const struct {
+        std::string first;
+        std::string second;
+    } cases[] = {{"", ""}, {"", book}, {book, ""}, {book, book}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("first \"" + c.first + "\", second \"" + c.second + "\"");
+        PhoneBookRecord caller = PatternedEntry("HOST");
+        PhoneBookRecord second = PatternedEntry("SECOND");
+        PhoneBookRecord secondBefore = second;
+        int secondResult = 0;
+        DialogScript script;
+        script.WaitFor("Phone Book")
+            .Do([&](HWND dialog) { secondResult = select(&second, dialog, c.second.c_str()); })
+            .Click(IDCANCEL);
+        EXPECT_EQ(Select(script, &caller, c.first), 2);
+        EXPECT_EQ(secondResult, -1);
+        EXPECT_TRUE(SameBytes(second, secondBefore));
+    }
 }
 
 TEST_F(PhoneBookTest, aPhoneBookThatIsNotNativeCanOnlyBeBrowsed)

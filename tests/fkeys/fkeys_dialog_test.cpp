@@ -1,6 +1,9 @@
 // The Function Keys dialog driven as a user drives it: what ends it with which result,
 // what is written to the key files, and what the record's file name becomes.
 #include "fkeys_fixture.h"
+
+#include <functional>
+
 #include "resources/fkeys_ids.h"
 
 namespace {
@@ -371,6 +374,82 @@ TEST_F(FunctionKeysDialogTest, aNameThatLeavesTheModuleDirectoryIsNeitherReadNor
     EXPECT_EQ(Run(script), IDCANCEL);
     EXPECT_EQ(Contents("out.key"), kHandWritten);
     EXPECT_EQ(RecordFile(), "..\\out.key");
+}
+
+// A device name would send the keys to the device (the modem's port, say): it is refused
+// as an unreadable or unwritable file is, and never asked about as a file that exists.
+TEST_F(FunctionKeysDialogTest, aDeviceNameIsNeitherReadNorAskedAboutNorWritten)
+{
+    SetRecordFile("nul.key");
+    DialogScript script;
+    script.ExpectMessage("Error", kOpenError, IDOK)
+        .WaitFor(kCaption)
+        .SetText(IDC_FK_FILE_NAME, "Com3.txt")
+        .Click(IDC_FK_OPEN)
+        .ExpectMessage("Error", kOpenError, IDOK)
+        .WaitFor(kCaption)
+        .SetText(Label(0), "x")
+        .SetText(IDC_FK_FILE_NAME, "nul")
+        .Click(IDC_FK_SAVE)
+        .ExpectMessage("Error", kSaveError, IDOK)
+        .WaitFor(kCaption)
+        .Click(IDOK)
+        .ExpectMessage("Error", kSaveError, IDOK)
+        .WaitFor(kCaption)
+        .Click(IDCANCEL);
+    EXPECT_EQ(Run(script), IDCANCEL);
+    EXPECT_EQ(RecordFile(), "nul.key");
+}
+
+// The host reading the key file shares writing but not deleting: the new file is written
+// in full, then cannot take the old one's place.
+TEST_F(FunctionKeysDialogTest, aReplaceThatFailsLeavesTheOldFileAndNoOtherFile)
+{
+    Put("keys.key", kHandWritten);
+    HANDLE reader = CreateFileA((Folder() + "keys.key").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    DialogScript script;
+    script.WaitFor(kCaption)
+        .SetText(Label(0), "x")
+        .SetText(IDC_FK_FILE_NAME, "keys")
+        .Click(IDOK)
+        .ExpectMessage(kCaption, "File (keys.key) exists.  Replace?", IDYES)
+        .ExpectMessage("Error", kSaveError, IDOK)
+        .WaitFor(kCaption)
+        .Click(IDCANCEL);
+    EXPECT_EQ(Run(script), IDCANCEL);
+    CloseHandle(reader);
+    EXPECT_EQ(Contents("keys.key"), kHandWritten);
+    EXPECT_EQ(FileNames(Folder()), std::vector<std::string>{"keys.key"});
+}
+
+TEST_F(FunctionKeysDialogTest, theKeySetIsFreedHoweverTheDialogEnds)
+{
+    const struct {
+        const char* how;
+        std::function<void(DialogScript&)> end;
+    } cases[] = {
+        {"OK", [](DialogScript& script) { script.Click(IDOK); }},
+        {"Cancel", [](DialogScript& script) { script.Click(IDCANCEL); }},
+        // The host told to quit while the dialog is open: the modal loop ends, the dialog
+        // is destroyed, and neither OK nor Cancel runs.
+        {"the host quitting", [](DialogScript& script) { script.Do([](HWND) { PostQuitMessage(0); }); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        DialogScript script;
+        script.WaitFor(kCaption).Inspect([](const DialogView&) {
+            EXPECT_NE(keySetMemory, nullptr);
+            EXPECT_NE(keySet, nullptr);
+        });
+        c.end(script);
+        Run(script);
+        MSG quit;
+        PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+        EXPECT_EQ(keySetMemory, nullptr);
+        EXPECT_EQ(keySet, nullptr);
+    }
 }
 
 TEST_F(FunctionKeysDialogTest, anUnknownKeyNameIsRefusedWhenItsFieldIsLeft)

@@ -1,6 +1,7 @@
 // The function key tests' library state.
 #include "fkeys_fixture.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/shared_dialogs.h"
@@ -92,4 +93,20 @@ std::string EmptyButtonLines(int first)
     for (int n = first; n <= kFunctionKeys; ++n)
         text += ButtonLines(n, "", "", 0, "");
     return text;
+}
+
+std::vector<std::string> FileNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            names.push_back(found.cFileName);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
 }

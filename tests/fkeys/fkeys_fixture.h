@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/module_state.h"
 #include "dialog_driver.h"
@@ -47,3 +48,5 @@ std::string ButtonLines(int n, const std::string& key, const std::string& label,
                         const std::string& command);
 // Buttons first..12 as written when they are empty.
 std::string EmptyButtonLines(int first);
+// The names of the files in folder (with its backslash), sorted.
+std::vector<std::string> FileNames(const std::string& folder);

@@ -144,6 +144,61 @@ TEST_F(KeyFileTest, namesThatLeaveTheModuleDirectoryAreNeitherReadNorWritten)
     EXPECT_EQ(Contents("module\\sub\\in.key"), outside);
 }
 
+TEST_F(KeyFileTest, deviceNamesAreRefusedAndNamesThatOnlyLookLikeThemAreFiles)
+{
+    const struct {
+        const char* name;
+        bool device;
+    } cases[] = {
+        {"nul", true},         {"NUL.key", true},      {"nul.tar.gz", true},  {"nul .key", true},
+        {"nul.", true},        {"con", true},          {"Prn.key", true},     {"aux.txt", true},
+        {"com1", true},        {"Com3.txt", true},     {"COM9.KEY", true},    {"com1 .key", true},
+        {"lpt1", true},        {"LpT9.key", true},     {"conin$", true},      {"CONOUT$.key", true},
+        {"com10.key", false},  {"lpt.key", false},     {"nulx.key", false},   {"console.key", false},
+        {"a.nul", false},      {"my com1.key", false},
+    };
+    SetKey(1, "F1", "kept", 255, "dir");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsPlainFileName(c.name), !c.device);
+        EXPECT_EQ(Write(c.name), c.device ? -1 : 0);
+        EXPECT_EQ(FileExists(c.name), !c.device);
+        EXPECT_EQ(Read(c.name), c.device ? -1 : 0);
+    }
+    EXPECT_EQ(FileNames(Folder()), (std::vector<std::string>{"a.nul", "com10.key", "console.key", "lpt.key",
+                                                             "my com1.key", "nulx.key"}));
+    EXPECT_EQ(Contents("a.nul"), ButtonLines(1, "F1", "kept", 255, "dir") + EmptyButtonLines(2));
+}
+
+TEST_F(KeyFileTest, aWriteThatCannotCompleteLeavesTheOldFileAndNothingElse)
+{
+    const std::string old = "@FKLbl1='old'\r\n";
+    const std::string path = Folder() + "keys.key";
+    SetKey(1, "", "new", 0, "");
+
+    // The attribute says no, though Wine running as root could write the file all the same.
+    Put("keys.key", old);
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(Write("keys.key"), -1);
+    EXPECT_EQ(Contents("keys.key"), old);
+    EXPECT_EQ(FileNames(Folder()), std::vector<std::string>{"keys.key"});
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL));
+
+    // Another program reading the file shares writing but not deleting: the new file is
+    // written in full, then cannot take the old one's place.
+    HANDLE reader = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(Write("keys.key"), -1);
+    CloseHandle(reader);
+    EXPECT_EQ(Contents("keys.key"), old);
+    EXPECT_EQ(FileNames(Folder()), std::vector<std::string>{"keys.key"});
+
+    ASSERT_EQ(Write("keys.key"), 0);
+    EXPECT_EQ(Contents("keys.key"), ButtonLines(1, "", "new", 0, "") + EmptyButtonLines(2));
+    EXPECT_EQ(FileNames(Folder()), std::vector<std::string>{"keys.key"});
+}
+
 TEST_F(KeyFileTest, fileExistsLooksInTheModuleDirectoryOnly)
 {
     Put("here.key", "");

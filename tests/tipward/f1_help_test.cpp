@@ -2,7 +2,9 @@
 // of the help file beside it.
 #include <gtest/gtest.h>
 
+#include <future>
 #include <string>
+#include <thread>
 
 #include "dialog_driver.h"
 #include "help_ids.h"
@@ -127,6 +129,60 @@ TEST(TipwardF1Help, helpAnswersWhileARegistrationIsOpen)
         script.Click(IDOK);
         EXPECT_EQ(script.Run([&] { return RunOuterDialog(outer); }), IDOK);
     }
+}
+
+// A host whose second thread opens dialogs while the first thread's registration is open:
+// each thread's registrations give that thread F1, and end with its own dialogs.
+TEST(TipwardF1Help, aSecondThreadThatRegistersGetsF1InItsDialogs)
+{
+    InstalledModule tipward("tipward.dll");
+    HelpCalls help = HelpCallsOf(tipward);
+    help.registerHelp();
+    std::thread second([&] {
+        DialogScript script;
+        script.WaitFor("Outer").Click(IDC_TEST_OPEN_INNER);
+        ExpectHelp(script, "Inner", "Search");
+        script.Click(IDOK);
+        ExpectHelp(script, "Outer", "Phone Book");
+        script.Click(IDOK);
+        EXPECT_EQ(script.Run([&] { return RunOuterDialog({help}); }), IDOK);
+    });
+    second.join();
+
+    OuterDialog outer{help};
+    outer.registers = false;
+    DialogScript script;
+    ExpectHelp(script, "Outer", "Phone Book");
+    script.Click(IDOK);
+    EXPECT_EQ(script.Run([&] { return RunOuterDialog(outer); }), IDOK);
+    help.unregisterHelp();
+}
+
+// This thread's last UNREGISTERHELP ends its help though another thread's is still open.
+TEST(TipwardF1Help, eachThreadsRegistrationsAreCountedApart)
+{
+    InstalledModule tipward("tipward.dll");
+    HelpCalls help = HelpCallsOf(tipward);
+    help.registerHelp();
+    std::promise<void> registered;
+    std::promise<void> release;
+    std::thread other([&] {
+        help.registerHelp();
+        registered.set_value();
+        release.get_future().wait();
+        help.unregisterHelp();
+    });
+    registered.get_future().wait();
+    help.unregisterHelp();
+
+    OuterDialog outer{help};
+    outer.registers = false;
+    DialogScript script;
+    ExpectNoHelp(script);
+    script.Click(IDOK);
+    EXPECT_EQ(script.Run([&] { return RunOuterDialog(outer); }), IDOK);
+    release.set_value();
+    other.join();
 }
 
 TEST(TipwardF1Help, aMissingOrDamagedFileOrAnUnknownNumberShowsNoHelp)
