@@ -175,6 +175,20 @@ WORD WINAPI PACKPHONEBOOK(const char* path)
     return Run(path, [&] { OpenStore(path).Pack(); });
 }
 
+WORD WINAPI SAVEPHONEBOOKENTRIES(const char* path, const PhoneBookRecord* records, DWORD count)
+{
+    return Run(path, [&] {
+        if (!records && count)
+            dirstore::Fail(DIRSTORE_BAD_ARGUMENT);
+        OpenStore(path).SaveAll(records, count);
+    });
+}
+
+WORD WINAPI CHECKPHONEBOOK(const char* path)
+{
+    return Run(path, [&] { OpenStore(path).Check(); });
+}
+
 int WINAPI SHOWPHONEBOOKERRORMESSAGE(HWND window, WORD status)
 {
     std::string text;

@@ -483,7 +483,13 @@ void FileStore::Read(Order order, DWORD position, PhoneBookRecord* record)
 {
     Transaction transaction(*this, Transaction::Read);
     baseline_.Require();
-    int64_t rowid = RowidAt(order, position);
+    PhoneBookRecord read = ReadRecord(RowidAt(order, position));
+    transaction.Commit();
+    *record = read;
+}
+
+PhoneBookRecord FileStore::ReadRecord(int64_t rowid)
+{
     PhoneBookRecord read;
     {
         Query query(Sql(version_ >= 2 ? "SELECT record, checksum, record_id, last_name, first_name, company"
@@ -503,8 +509,37 @@ void FileStore::Read(Order order, DWORD position, PhoneBookRecord* record)
                 Fail(DIRSTORE_DAMAGED);
         }
     }
+    return read;
+}
+
+void FileStore::SaveAll(const PhoneBookRecord* records, size_t count)
+{
+    Transaction transaction(*this, Transaction::Write);
+    for (size_t i = 0; i < count; ++i)
+        WriteRecord(FindRowid(records[i].recordId), records[i]);
     transaction.Commit();
-    *record = read;
+    orders_.Forget(false);
+}
+
+void FileStore::Check()
+{
+    Transaction transaction(*this, Transaction::Read);
+    {
+        Query integrity(Sql("PRAGMA integrity_check"));
+        const char* verdict = integrity.Step() ? integrity.Text(0) : nullptr;
+        if (!verdict || strcmp(verdict, "ok") != 0)
+            Fail(DIRSTORE_DAMAGED);
+    }
+    CheckFileLength();
+    std::vector<int64_t> rowids;
+    {
+        Query query(Sql("SELECT id FROM entries NOT INDEXED ORDER BY id"));
+        while (query.Step())
+            rowids.push_back(query.Int(0));
+    }
+    for (int64_t rowid : rowids)
+        ReadRecord(rowid);
+    transaction.Commit();
 }
 
 DWORD FileStore::Find(const char* recordId)

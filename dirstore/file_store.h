@@ -52,6 +52,8 @@ public:
     void Save(const char* recordId, const PhoneBookRecord& record) override;
     void MarkDeleted(DWORD position) override;
     void Pack() override;
+    void SaveAll(const PhoneBookRecord* records, size_t count) override;
+    void Check() override;
 
 private:
     friend class Transaction;
@@ -69,6 +71,8 @@ private:
     std::vector<int64_t> MarkedRowids();
     DWORD RealCount();
     bool HasIndex(const char* name);
+    // The record of a row with its checksum and keys verified.
+    PhoneBookRecord ReadRecord(int64_t rowid);
     void WriteRecord(int64_t rowid, const PhoneBookRecord& record);
     void OnTransactionStart(bool writing);
 

@@ -64,6 +64,10 @@ public:
     virtual void Save(const char* recordId, const PhoneBookRecord& record) = 0;
     virtual void MarkDeleted(DWORD position) = 0;
     virtual void Pack() = 0;
+    // Saves each record as Save does, all in one change: none of them when one fails.
+    virtual void SaveAll(const PhoneBookRecord* records, size_t count) = 0;
+    // Reads the whole book and every record's checksum; fails with DIRSTORE_DAMAGED.
+    virtual void Check() = 0;
 };
 
 // The store for path, opened or created; the last one used stays open between calls.

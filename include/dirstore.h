@@ -91,6 +91,11 @@ WORD WINAPI SAVEPHONEBOOKENTRY(const char* path, const char* recordId, const Pho
 WORD WINAPI DELETEPHONEBOOKENTRY(const char* path, DWORD position, const void* reserved);
 /* Removes the marked entries; the others are renumbered in their order. */
 WORD WINAPI PACKPHONEBOOK(const char* path);
+/* Saves each record as SAVEPHONEBOOKENTRY does, all in one change: when one cannot be
+   saved, none is. */
+WORD WINAPI SAVEPHONEBOOKENTRIES(const char* path, const PhoneBookRecord* records, DWORD count);
+/* Reads the whole phone book and checks it and every record: 0, or the "damaged" status. */
+WORD WINAPI CHECKPHONEBOOK(const char* path);
 /* Shows the status's text in a message box owned by window; 0 shows nothing. */
 int WINAPI SHOWPHONEBOOKERRORMESSAGE(HWND window, WORD status);
 

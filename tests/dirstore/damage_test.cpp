@@ -59,6 +59,7 @@ const Sound& SoundBook()
             EXPECT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &record), DIRSTORE_OK);
         }
         Sound made{"", ReadAll(path), 0};
+        EXPECT_EQ(CHECKPHONEBOOK(path.c_str()), DIRSTORE_OK);
         dirstore::CloseCachedStore();
         made.bytes = ReadWholeFile(path);
         made.pageSize = static_cast<unsigned char>(made.bytes[16]) << 8 | static_cast<unsigned char>(made.bytes[17]);
@@ -149,6 +150,9 @@ TEST(DirstoreDamage, everyDamagedCopyIsToldOrReadsAsItWasAndIsNeverWritten)
         std::string path = BookPath(("copy" + std::to_string(++n) + ".pbk").c_str());
         WriteWholeFile(path, damage.bytes);
         bool told = ExpectDamagedOrSound(path);
+        WORD checked = CHECKPHONEBOOK(path.c_str());
+        EXPECT_TRUE(checked == DIRSTORE_DAMAGED || (checked == DIRSTORE_OK && !told)) << "check gave " << checked;
+        EXPECT_TRUE(checked == DIRSTORE_DAMAGED || !damage.mustBeTold) << "the check passed a damaged book";
         EXPECT_TRUE(told || !damage.mustBeTold) << "the damage went unnoticed";
         dirstore::CloseCachedStore();
         EXPECT_TRUE(ReadWholeFile(path) == damage.bytes) << "the damaged copy was written";

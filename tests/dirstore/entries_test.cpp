@@ -310,3 +310,25 @@ TEST(DirstoreEntries, keysThatFillTheirFieldsAreCutAsTheDialogsReadThem)
     ASSERT_EQ(PACKPHONEBOOK(path.c_str()), DIRSTORE_OK);
     EXPECT_EQ(Ids(path, nullptr), (Ids_{"IIIIIIIH"}));
 }
+
+TEST(DirstoreEntries, savesABatchInOneChangeOrNotAtAll)
+{
+    std::string path = BookPath();
+    AddAll(path, {Entry("A", "Adams"), Entry("B", "Baker")});
+    std::vector<PhoneBookRecord> batch = {Entry("B", "Brown"), Entry("C", "Clark"), Entry("D", "Dunn")};
+    ASSERT_EQ(SAVEPHONEBOOKENTRIES(path.c_str(), batch.data(), static_cast<DWORD>(batch.size())), DIRSTORE_OK);
+    EXPECT_EQ(Ids(path, nullptr), (Ids_{"A", "B", "C", "D"}));
+    EXPECT_EQ(List(path, GETPHONEBOOKFIELD(1), nullptr, NameTag()).at(1), (Line{"Brown", "(null)", 0}));
+
+    // A record the table refuses (here: another program's trigger) undoes the whole batch.
+    {
+        RawDatabase other(path);
+        other.Execute("CREATE TRIGGER refuse_x BEFORE INSERT ON entries WHEN new.record_id = 'X'"
+                      " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    }
+    batch = {Entry("E"), Entry("X"), Entry("F")};
+    EXPECT_NE(SAVEPHONEBOOKENTRIES(path.c_str(), batch.data(), static_cast<DWORD>(batch.size())), DIRSTORE_OK);
+    EXPECT_EQ(Ids(path, nullptr), (Ids_{"A", "B", "C", "D"}));
+    EXPECT_EQ(SAVEPHONEBOOKENTRIES(path.c_str(), nullptr, 0), DIRSTORE_OK);
+    EXPECT_EQ(SAVEPHONEBOOKENTRIES(path.c_str(), nullptr, 1), DIRSTORE_BAD_ARGUMENT);
+}

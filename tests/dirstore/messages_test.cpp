@@ -80,7 +80,8 @@ TEST(DirstoreMessages, theInstalledDllExportsTheStoreAndShowsItsOwnTexts)
     auto tag = dll.Export<decltype(&GETPHONEBOOKTAG)>("GETPHONEBOOKTAG");
     for (const char* name : {"ISOURPHONEBOOK", "ISTAGAVAILABLE", "ADDTAGS", "GETPHONEBOOKFIELD", "TELVANEENUMENTRIES",
                              "GETNUMPHONEBOOKENTRIES", "SETPHONEBOOKENTRY", "SAVEPHONEBOOKENTRY",
-                             "DELETEPHONEBOOKENTRY", "PACKPHONEBOOK", "SHOWPHONEBOOKERRORMESSAGE"})
+                             "DELETEPHONEBOOKENTRY", "PACKPHONEBOOK", "SHOWPHONEBOOKERRORMESSAGE",
+                             "SAVEPHONEBOOKENTRIES", "CHECKPHONEBOOK"})
         dll.Export<FARPROC>(name);
     if (!add || !find || !get || !tag)
         return;
