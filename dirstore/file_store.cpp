@@ -306,8 +306,10 @@ void FileStore::OnTransactionStart(bool writing)
         version.Step();
         current = version.Int(0);
     }
-    if (baseline_.Observe(current)) {
+    bool moved = baseline_.Observe(current);
+    if (moved)
         orders_.Forget(false);
+    if (moved || !formatKnown_) {
         // A newer program may have changed the format meanwhile: never write it then.
         Query format(Sql("PRAGMA user_version"));
         format.Step();
@@ -316,6 +318,7 @@ void FileStore::OnTransactionStart(bool writing)
             newer_ = true;
             db_.schemaStatus = DIRSTORE_NEWER_VERSION;
         }
+        formatKnown_ = true;
     }
     if (writing) {
         RequireWritable();
@@ -697,8 +700,10 @@ Transaction::~Transaction()
 {
     if (outer_ && open_) {
         End("ROLLBACK");
-        // What this connection believed may have been changed by the failed step.
+        // What this connection believed may have been changed by the failed step, an
+        // upgrade of the format among it.
         book_.orders_.Forget(false);
+        book_.formatKnown_ = false;
     }
     --book_.transactionDepth_;
 }
