@@ -451,9 +451,6 @@ bool SameText(const Query& query, int column, std::string_view key)
 
 void FileStore::Enumerate(Order order, Field first, Field second, EntryCallback callback)
 {
-    // The browser reads a book it may not change back by physical position.
-    if (!IsWritable())
-        order = Order::Physical;
     Field fields[2] = {first, second};
     std::string sql = "SELECT id";
     for (Field field : fields)

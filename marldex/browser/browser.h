@@ -21,6 +21,9 @@ extern WORD packAfterFill;
 extern WORD editorAddMode;
 
 INT_PTR OpenEditDialog(HINSTANCE instance, HWND owner);
+// Edit and Delete act on the current line: enabled only while the list has one, in a
+// book that may be changed.
+void EnableLineCommands(HWND dialog);
 INT_PTR OpenAddDialog(HINSTANCE instance, HWND owner);
 
 // Entry list and current-record panel (entry_list.cpp).
@@ -38,6 +41,7 @@ void ShowCurrentRecord(HWND dialog, const char* lineText);
 // showed selected again by record ID, and the user told. ListTag is the tag the list was
 // filled from, null for physical order.
 void BringListUpToDate(HWND dialog);
+const char* FillTag(WORD mode);
 const char* ListTag();
 // False, with the list brought up to date, when its lines are older than another
 // program's change: a step that finds the entry afresh would then leave them wrong.

@@ -91,7 +91,7 @@ WORD JumpToTab(HWND tab)
     if (line == LB_ERR)
         return 0;
     SendMessageA(list, LB_SETCURSEL, line, 0);
-    WORD status = GETPHONEBOOKENTRY(phoneBookPath, static_cast<DWORD>(line + 1), &workingRecord, SortModeTag(sortMode));
+    WORD status = GETPHONEBOOKENTRY(phoneBookPath, static_cast<DWORD>(line + 1), &workingRecord, ListTag());
     if (status == DIRSTORE_CHANGED_ELSEWHERE) {
         BringListUpToDate(phoneBookDialog);
         return 1;

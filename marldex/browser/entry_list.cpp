@@ -200,7 +200,7 @@ WORD FillEntryList(HWND window, WORD mode)
     SendMessageA(list, WM_SETREDRAW, FALSE, 0);
     fillMeasure.context = GetDC(phoneBookDialog);
     GetTextMetricsA(fillMeasure.context, &fillMeasure.metrics);
-    WORD status = TELVANEENUMENTRIES(phoneBookPath, ENUMPHONEBOOKENTRYNAME, first, second, SortModeTag(mode));
+    WORD status = TELVANEENUMENTRIES(phoneBookPath, ENUMPHONEBOOKENTRYNAME, first, second, FillTag(mode));
     ReleaseDC(phoneBookDialog, fillMeasure.context);
     fillMeasure.context = nullptr;
     SendMessageA(list, WM_SETREDRAW, TRUE, 0);
