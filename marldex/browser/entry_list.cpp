@@ -96,6 +96,11 @@ WORD LineWidth(const LineMeasure& measure, const char* line)
 HWND fillList;
 LineMeasure fillMeasure;
 
+// Whether the lines added since the list was emptied came in letter order (LetterRank), and
+// the rank of the last of them. Removing a line keeps the order.
+BOOL lettersInOrder;
+int lastLetterRank;
+
 // During a fill the widest line is only noted: the list is told once, at the end, because
 // each change of its extent repaints it.
 void WidenListFor(const char* line)
@@ -242,6 +247,8 @@ WORD FillEntryList(HWND window, WORD mode)
     ShowSortLabel(mode);
     HWND list = GetDlgItem(phoneBookDialog, IDC_PB_LIST);
     SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    lettersInOrder = TRUE;
+    lastLetterRank = 0;
     DWORD count = 0;
     if (GETNUMPHONEBOOKENTRIES(phoneBookPath, &count) == 0)
         SendMessageA(list, LB_INITSTORAGE, count, 0);
@@ -279,7 +286,24 @@ WORD WINAPI ENUMPHONEBOOKENTRYNAME(char* first, char* second, WORD flag)
         ShowErrorMessage(phoneBookDialog, IDS_ENTRY_LIST_ADD_ERROR);
         return 1;
     }
+    int rank = LetterRank(line[0]);
+    if (rank < lastLetterRank)
+        lettersInOrder = FALSE;
+    lastLetterRank = rank;
     return 0;
+}
+
+int LetterRank(char first)
+{
+    char c = UpperAscii(first);
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A' + 1;
+    return static_cast<unsigned char>(c) < 'a' ? 0 : 27;
+}
+
+BOOL LinesInLetterOrder()
+{
+    return lettersInOrder;
 }
 
 void TrimTrailingSpaces(char* text)
