@@ -269,8 +269,9 @@ int RunSize(size_t count)
     floorList = GetDlgItem(floorDialog, IDC_PB_LIST);
     Settle();
 
-    // The first fill and the first call are not timed; their memory is what opening costs
-    // a fresh process, the store's first reading of the book included.
+    // The first fill and the first call are not timed. Their memory is taken against the same
+    // start, the store's first reading of the book included; the Phone Book comes second and
+    // may reuse what the floor's list gave back, so it shows at least the floor's growth.
     size_t baseKb = bench::ResidentKb();
     FillFloor(path, count);
     size_t floorKb = bench::ResidentKb();
