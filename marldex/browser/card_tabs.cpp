@@ -59,7 +59,7 @@ LRESULT FirstLineByLetterOrder(HWND list, const char* range)
 }
 
 // In any other order the list box's own prefix search, which ignores case, reads the list once
-// for each character of the range. It also takes "[x" for "x": such lines are passed over.
+// for each character of the range. Wine's also takes "[x" for "x": such lines are passed over.
 LRESULT FirstLineByPrefix(HWND list, const char* range)
 {
     LRESULT line = LB_ERR;
