@@ -36,6 +36,12 @@ void TrimTrailingSpaces(char* text);
 BOOL LocateWorkingRecord(HWND dialog);
 WORD LoadCurrentEntry(HWND dialog);
 void ShowCurrentRecord(HWND dialog, const char* lineText);
+// A line's place by its first character, letter case ignored: 1 to 26 for A to Z, 0 for any
+// other character before "a", 27 for one after "z", where the store's indexes put them.
+int LetterRank(char first);
+// Whether the rank of the lines never falls from one line to the next, so that the lines of
+// a range of letters are one run; true for a list filled in the order of a store index.
+BOOL LinesInLetterOrder();
 
 // After another program's change (list_refresh.cpp): the list refilled, the entry it
 // showed selected again by record ID, and the user told. ListTag is the tag the list was
