@@ -178,13 +178,6 @@ int CrashWorker(const std::vector<std::string>& arguments)
 
 const bool kIsCrashWorker = RunIfWorker(kCrashWorker, CrashWorker);
 
-unsigned long FromEnvironment(const char* name, unsigned long otherwise)
-{
-    char value[32];
-    DWORD length = GetEnvironmentVariableA(name, value, sizeof value);
-    return length > 0 && length < sizeof value ? strtoul(value, nullptr, 10) : otherwise;
-}
-
 std::string LogText(const std::string& path)
 {
     std::string text;
@@ -213,16 +206,16 @@ void CheckAfterKill(const std::string& path, const std::string& logPath, std::ve
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
         bool committed = line.size() > 3 && line.compare(line.size() - 3, 3, " ok") == 0;
-        Change change;
         if (committed) {
+            Change change;
             ASSERT_TRUE(Parse(line.substr(0, line.size() - 3), &change)) << line;
             ASSERT_TRUE(Apply(change, expected)) << "the log names an entry that is not there: " << line;
             ++*logged;
         } else {
-            ASSERT_EQ(i, lines.size() - 1) << "a change not committed before the last line: " << line;
-            // A line cut short by the kill was written before its call began.
-            hasInFlight = Parse(line, &change);
-            inFlight = change;
+            ASSERT_EQ(i, lines.size() - 1) << "a line without \"ok\" before the last one: " << line;
+            // Its call was under way, or the kill cut the line short before the call began
+            // (then it does not parse).
+            hasInFlight = Parse(line, &inFlight);
         }
     }
     if (actual == *expected)
@@ -253,14 +246,12 @@ TEST(FaultsCrash, aKilledWriterLeavesASoundBookWithEveryLoggedChange)
     for (unsigned long kill = 1; kill <= kills; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill));
         std::string logPath = folder + "log-" + std::to_string(kill) + ".txt";
-        std::string readyName = ObjectName("ready-" + std::to_string(kill));
-        HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, readyName.c_str());
+        Event ready("ready-" + std::to_string(kill));
         Worker worker;
-        ASSERT_TRUE(worker.Start(kCrashWorker, {path, logPath, std::to_string(random()), readyName}));
-        HANDLE waits[] = {ready, worker.Handle()};
-        DWORD woke = WaitForMultipleObjects(2, waits, FALSE, 30000);
-        CloseHandle(ready);
-        ASSERT_EQ(woke, WAIT_OBJECT_0) << "the worker did not get ready (exit code " << worker.ExitCode() << ")";
+        ASSERT_TRUE(worker.Start(kCrashWorker, {path, logPath, std::to_string(random()), ready.Name()}));
+        HANDLE waits[] = {ready.Handle(), worker.Handle()};
+        ASSERT_EQ(WaitForMultipleObjects(2, waits, FALSE, 30000), WAIT_OBJECT_0)
+            << "the worker did not get ready (exit code " << worker.ExitCode() << ")";
         // Up to a few dozen changes, so that kills land before, in and after commits.
         Sleep(random() % 150);
         worker.Kill();

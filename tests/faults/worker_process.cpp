@@ -1,4 +1,5 @@
-// Starting, killing and waiting for workers, and their logs.
+// Starting, killing and waiting for workers, the events they share with the test, and
+// their logs.
 #include "worker_process.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,23 @@ bool TestHasEnded()
 std::string ObjectName(const std::string& what)
 {
     return "marldex-faults-" + std::to_string(GetCurrentProcessId()) + "-" + what;
+}
+
+Event::Event(const std::string& what)
+    : name_(ObjectName(what)), handle_(CreateEventA(nullptr, TRUE, FALSE, name_.c_str()))
+{
+}
+
+Event::~Event()
+{
+    CloseHandle(handle_);
+}
+
+unsigned long FromEnvironment(const char* name, unsigned long otherwise)
+{
+    char value[32];
+    DWORD length = GetEnvironmentVariableA(name, value, sizeof value);
+    return length > 0 && length < sizeof value ? strtoul(value, nullptr, 10) : otherwise;
 }
 
 Worker::~Worker()

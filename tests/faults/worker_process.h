@@ -21,6 +21,24 @@ bool TestHasEnded();
 // A name for a kernel object that no other test process uses.
 std::string ObjectName(const std::string& what);
 
+// A manual-reset event of the test's, which workers open by its name.
+class Event {
+public:
+    explicit Event(const std::string& what);
+    ~Event();
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+    const std::string& Name() const { return name_; }
+    HANDLE Handle() const { return handle_; }
+
+private:
+    std::string name_;
+    HANDLE handle_;
+};
+
+// A number from an environment variable, for the settings of long runs by hand.
+unsigned long FromEnvironment(const char* name, unsigned long otherwise);
+
 // The exit code that Kill gives a worker, so that a worker that ended by itself shows.
 constexpr DWORD kKilledExitCode = 0xDEAD;
 
