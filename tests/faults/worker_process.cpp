@@ -72,11 +72,16 @@ bool Worker::Start(const char* mode, const std::vector<std::string>& arguments)
         command += " \"" + argument + "\"";
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
-    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process_)) {
-        ADD_FAILURE() << "cannot start " << command << " (error " << GetLastError() << ")";
-        return false;
+    // Under load Wine now and then fails a start with an internal error (measured: about one
+    // start in a few hundred); the same start made again works.
+    DWORD error = ERROR_INTERNAL_ERROR;
+    for (int attempt = 0; attempt < 3 && error == ERROR_INTERNAL_ERROR; ++attempt) {
+        if (CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process_))
+            return true;
+        error = GetLastError();
     }
-    return true;
+    ADD_FAILURE() << "cannot start " << command << " (error " << error << ")";
+    return false;
 }
 
 void Worker::Kill()
