@@ -1,7 +1,6 @@
-// gallery.exe FOLDER PHONEBOOK [--cga]: walks through every dialog of the library as a user
-// would, over the sample phone book, and saves a picture of each in FOLDER (BMP files named
-// after the README's pictures). With --cga only the editor's two CGA variants, which the
-// library shows on a screen at most 200 pixels high.
+// gallery.exe FOLDER PHONEBOOK: walks through every dialog of the library as a user would,
+// over the sample phone book, and saves a picture of each in FOLDER (BMP files named after
+// the README's pictures).
 #include <windows.h>
 
 #include <cstdio>
@@ -17,22 +16,24 @@
 
 namespace {
 
-enum class Act { Shoot, Click, PickLine, PressF1, MoveOffPrimary };
+enum class Act { Shoot, Click, PickLine, PressF1, OpenEditor };
 
 struct Step {
     const char* caption;  // the active window's caption begins so
     Act act;
     int id = 0;           // the control clicked, or the list a line is picked in
     int line = 0;
-    const char* picture = nullptr;
+    const char* picture = nullptr;  // or the template OpenEditor opens
 };
 
 Step Shoot(const char* caption, const char* picture) { return {caption, Act::Shoot, 0, 0, picture}; }
 Step Click(const char* caption, int id) { return {caption, Act::Click, id}; }
 Step Pick(const char* caption, int list, int line) { return {caption, Act::PickLine, list, line}; }
 Step F1(const char* caption) { return {caption, Act::PressF1}; }
-// A dialog taller than a CGA screen, moved onto the second, larger screen to be seen whole.
-Step MoveOffPrimary(const char* caption) { return {caption, Act::MoveOffPrimary}; }
+// The library shows the editor's CGA variants on a screen at most 200 pixels high, too low
+// to see them whole: the same template opened as the Phone Book opens the editor, over the
+// Phone Book, right after the editor of the same mode.
+Step OpenEditor(const char* templateName) { return {"Phone Book", Act::OpenEditor, 0, 0, templateName}; }
 
 void Append(std::vector<Step>& steps, std::initializer_list<Step> more)
 {
@@ -74,18 +75,11 @@ std::vector<Step> FullTour()
                        Shoot(protocols[k].caption, protocols[k].picture), Click(protocols[k].caption, IDCANCEL)});
     Append(steps, {Click("Select Protocol", IDCANCEL), Click("Edit Record", IDC_ED_FUNCTION_KEYS),
                    Shoot("Function Keys", "function-keys"), Click("Function Keys", IDCANCEL),
+                   Click("Edit Record", IDCANCEL), OpenEditor("EditCga"), Shoot("Edit Record", "edit-record-cga"),
                    Click("Edit Record", IDCANCEL), Click("Phone Book", IDC_PB_ADD), Shoot("Add Record", "add-record"),
+                   Click("Add Record", IDCANCEL), OpenEditor("NewCga"), Shoot("Add Record", "add-record-cga"),
                    Click("Add Record", IDCANCEL), Click("Phone Book", IDCANCEL)});
     return steps;
-}
-
-std::vector<Step> CgaTour()
-{
-    return {Click("Phone Book", IDC_PB_EDIT),      MoveOffPrimary("Edit Record"),
-            Shoot("Edit Record", "edit-record-cga"), Click("Edit Record", IDCANCEL),
-            Click("Phone Book", IDC_PB_ADD),       MoveOffPrimary("Add Record"),
-            Shoot("Add Record", "add-record-cga"),   Click("Add Record", IDCANCEL),
-            Click("Phone Book", IDCANCEL)};
 }
 
 std::vector<Step> tour;
@@ -132,9 +126,9 @@ bool Perform(const Step& step, HWND window)
         PickLine(list, step.line);
         return true;
     }
-    case Act::MoveOffPrimary:
-        return SetWindowPos(window, nullptr, GetSystemMetrics(SM_CXSCREEN), 0, 0, 0,
-                            SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    case Act::OpenEditor:
+        // The steps that follow run in this dialog's own loop, from the same timer.
+        return DialogBoxParamA(GetModuleHandleA("marldex.dll"), step.picture, window, EDITDLGBOXPROC, 0) != -1;
     case Act::PressF1: {
         HWND target = GetFocus() ? GetFocus() : window;
         UINT scan = MapVirtualKeyA(VK_F1, MAPVK_VK_TO_VSC);
@@ -166,7 +160,8 @@ void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD)
         return;
     const Step& step = tour[next];
     HWND active = GetActiveWindow();
-    if (active && Caption(active).rfind(step.caption, 0) == 0) {
+    // A dialog is active before its loop first goes idle and shows it.
+    if (active && IsWindowVisible(active) && Caption(active).rfind(step.caption, 0) == 0) {
         ++next;
         lastProgress = GetTickCount();
         if (!Perform(step, active)) {
@@ -211,18 +206,17 @@ void ShootUnopened()
 
 int main(int count, char** arguments)
 {
-    bool cga = count == 4 && std::strcmp(arguments[3], "--cga") == 0;
-    if (count != 3 && !cga) {
-        std::fputs("usage: gallery.exe FOLDER PHONEBOOK [--cga]\n", stderr);
+    if (count != 3) {
+        std::fputs("usage: gallery.exe FOLDER PHONEBOOK\n", stderr);
         return 2;
     }
     folder = arguments[1];
-    tour = cga ? CgaTour() : FullTour();
+    tour = FullTour();
     lastProgress = GetTickCount();
     UINT_PTR timer = SetTimer(nullptr, 0, 50, OnTick);
     PhoneBookRecord record{};
     int result = SELECTPHONEBOOKENTRY(&record, nullptr, arguments[2]);
-    if (!cga && !failed && next == tour.size())
+    if (!failed && next == tour.size())
         ShootUnopened();
     KillTimer(nullptr, timer);
     if (failed || next != tour.size()) {

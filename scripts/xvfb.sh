@@ -1,7 +1,6 @@
 # Shared by the scripts that show windows with no display: a private Xvfb (24-bit colour),
-# stopped when the script ends. Source it; call marldex_start_xvfb LOGFILE SIZE [SIZE2],
-# which exports DISPLAY: one screen of SIZE (WIDTHxHEIGHT), or with SIZE2 a second screen
-# to its right, the primary one staying SIZE.
+# stopped when the script ends. Source it; call marldex_start_xvfb LOGFILE WIDTHxHEIGHT,
+# which exports DISPLAY.
 
 marldex_xvfb_pid=
 marldex_stop_xvfb() {
@@ -14,11 +13,10 @@ marldex_stop_xvfb() {
 }
 
 marldex_start_xvfb() {
-    local log=$1 display_file screens=(-screen 0 "${2}x24")
-    [ $# -ge 3 ] && screens+=(-screen 1 "${3}x24" +xinerama)
+    local log=$1 size=$2 display_file
     display_file=$(mktemp)
     # Xvfb picks a free display and writes its number once it accepts clients.
-    Xvfb -displayfd 3 "${screens[@]}" -nolisten tcp 3>"$display_file" 2>"$log" &
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$display_file" 2>"$log" &
     marldex_xvfb_pid=$!
     trap marldex_stop_xvfb EXIT
     for _ in $(seq 100); do
