@@ -1,5 +1,5 @@
 # Shared by the README's commands: installs what the build needs when it is missing, and
-# configures and builds the tree. Source it; it defines marldex_setup.
+# configures and builds the tree. Source it; it defines marldex_setup and marldex_fuzz_setup.
 
 marldex_top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 marldex_build=${MARLDEX_BUILD_DIR:-$marldex_top/build}
@@ -8,13 +8,15 @@ marldex_build=${MARLDEX_BUILD_DIR:-$marldex_top/build}
 marldex_packages=(cmake make util-linux wine wine64 fonts-wine g++-mingw-w64-x86-64-posix
                   binutils-mingw-w64-x86-64 googletest xvfb xauth imagemagick)
 
+# The native fuzz targets' compiler; libFuzzer comes with the compiler-rt package.
+marldex_fuzz_packages=(clang libclang-rt-14-dev)
+
+# Installs those of the named Debian packages that are missing, when run as root.
 marldex_install_packages() {
     local missing=() package
-    for package in "${marldex_packages[@]}"; do
+    for package in "$@"; do
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
     done
-    # The SQLite sources come from the npm registry; any npm will do.
-    command -v npm >/dev/null 2>&1 || missing+=(npm)
     [ ${#missing[@]} -eq 0 ] && return 0
     if [ "$(id -u)" -ne 0 ]; then
         echo "missing Debian packages: ${missing[*]}; install them as root with apt-get" >&2
@@ -26,9 +28,23 @@ marldex_install_packages() {
 }
 
 marldex_setup() {
-    marldex_install_packages || return 1
+    local packages=("${marldex_packages[@]}")
+    # The SQLite sources come from the npm registry; any npm will do.
+    command -v npm >/dev/null 2>&1 || packages+=(npm)
+    marldex_install_packages "${packages[@]}" || return 1
     if [ ! -f "$marldex_build/CMakeCache.txt" ]; then
         cmake -S "$marldex_top" -B "$marldex_build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo || return 1
     fi
     cmake --build "$marldex_build" -j "$(nproc)" || return 1
+}
+
+# The fuzz targets, built natively by clang into build/fuzz, apart from the MinGW build.
+marldex_fuzz_build=$marldex_build/fuzz
+
+marldex_fuzz_setup() {
+    marldex_install_packages "${marldex_fuzz_packages[@]}" || return 1
+    if [ ! -f "$marldex_fuzz_build/CMakeCache.txt" ]; then
+        cmake -S "$marldex_top/fuzz" -B "$marldex_fuzz_build" -G "Unix Makefiles" -DCMAKE_CXX_COMPILER=clang++ || return 1
+    fi
+    cmake --build "$marldex_fuzz_build" -j "$(nproc)" || return 1
 }
