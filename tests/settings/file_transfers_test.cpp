@@ -135,10 +135,8 @@ TEST_F(FileTransfersTest, typedDigitsAreNotCutByTheFieldsWidth)
     script.Click(IDOK);
     EXPECT_EQ(RunFileTransfers(script), IDOK);
     const PhoneBookRecord& r = workingRecord;
-    EXPECT_EQ(r.asciiCharDelay, 54321);
-    EXPECT_EQ(r.asciiLineDelay, 54321);
-    EXPECT_EQ(r.asciiWaitChar, 54321);
-    EXPECT_EQ(r.asciiTabWidth, 54321);
+    for (uint16_t word : {r.asciiCharDelay, r.asciiLineDelay, r.asciiWaitChar, r.asciiTabWidth})
+        EXPECT_EQ(word, 54321);
 
     workingRecord.asciiWaitChar = 13;
     DialogScript tooLarge;
