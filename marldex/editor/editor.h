@@ -5,8 +5,10 @@
 
 #include <cstdint>
 
+#include "core/shared_dialogs.h"
 #include "core/value_tables.h"
 #include "phonebook.h"
+#include "resources/editor_ids.h"
 
 // Record editor dialog (editor_dialog.cpp).
 void ShowEditorTitle(HWND dialog);
@@ -49,9 +51,9 @@ void SetOpeningPhoneButtons(HWND dialog);
 void FillComboFromTable(HWND dialog, int id, const ValueTableEntry* table);
 int FindTableIndex(const ValueTableEntry* table, uint16_t value);
 void ShowSerialChoices(HWND dialog);
+// Direct, Call, Answer: defaultConnect 0, 1, 2.
+constexpr RadioGroup kConnectButtons = {IDC_ED_DIRECT, 3};
 void ShowParityCheckAndConnect(HWND dialog);
-void ToggleParityCheck(HWND dialog);
-void ChooseDefaultConnect(HWND dialog, int id);
 // baudRate to stopBits and noParityCheck.
 void ReadSerialChoices(HWND dialog, PhoneBookRecord* record);
 void ReadDefaultConnect(HWND dialog, PhoneBookRecord* record);

@@ -21,8 +21,6 @@ bool AllocKeySet(HWND dialog);
 void FreeKeySet();
 void ClearKeySet();
 
-// formatId's "%d" filled with number; no caption when captionId is 0.
-int ShowNumberMessage(HWND window, UINT formatId, UINT captionId, int number, UINT style);
 // False, after its message with the field selected, when two visible key names are equal.
 bool CheckDuplicateKeyNames(HWND dialog);
 // True, after its message, when a button has a command but no key.
