@@ -188,7 +188,8 @@ std::vector<const PhoneBookRecord*> RecordsToWrite(const std::vector<PhoneBookRe
 void NoteLosses(const std::vector<PhoneBookRecord>& records, const std::vector<const PhoneBookRecord*>& written,
                 const std::string& file, const char* format, std::vector<std::string>* notes)
 {
-    if (!notes)
+    // A vCard file of no cards is empty: nothing that could be read back.
+    if (!notes || written.empty())
         return;
     ReadResult back = ReadContacts(file);
     if (!back.ok || back.contacts.size() != written.size()) {
