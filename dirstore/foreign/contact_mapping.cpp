@@ -80,7 +80,8 @@ Contact MapContact(const RawContact& raw)
 
     std::string lastName = raw.lastName;
     std::string firstName = raw.firstName;
-    if (lastName.empty() && firstName.empty()) {
+    // A company's own entry often repeats the company as its name.
+    if (lastName.empty() && firstName.empty() && raw.fullName != raw.company) {
         std::string_view full = Trim(raw.fullName);
         size_t blank = full.find_last_of(' ');
         lastName = full.substr(blank == std::string_view::npos ? 0 : blank + 1);

@@ -27,7 +27,8 @@ struct RawContact {
     std::string recordId;
     std::string lastName;
     std::string firstName;
-    std::string fullName;  // split at its last blank when there are no separate names
+    std::string fullName;  // split at its last blank when there are no separate names,
+                           // unless it is the company's
     std::string company;
     std::string comments;
     std::vector<RawPhone> phones;

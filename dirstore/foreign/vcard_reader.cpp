@@ -301,8 +301,7 @@ public:
 
     RawContact Finish()
     {
-        if (contact_.lastName.empty() && contact_.firstName.empty() && formattedName_ != contact_.company)
-            contact_.fullName = formattedName_;
+        contact_.fullName = formattedName_;
         for (auto& [group, phone] : phones_) {
             auto label = labels_.find(group);
             if (!group.empty() && label != labels_.end())

@@ -85,13 +85,16 @@ TEST(CsvReader, missingColumnsAndShortRowsLeaveFieldsEmpty)
         "Cher,555-0101\r\n"
         "Madonna\r\n"
         ",,Acme Rockets\r\n"
-        "Ada Lovelace,555-0103,,,\r\n");
+        "Ada Lovelace,555-0103,,,\r\n"
+        "Zeta Works,555-0104,Zeta Works\r\n");
     ASSERT_TRUE(read.ok) << read.error;
     const std::vector<ContactView> expected = {
         {"Cher", "Cher", "", "", "", {{"555-0101", kVoice, ""}}},
         {"Madonna", "Madonna", "", "", "", {}},
         {"AcmRckts", "", "", "Acme Rockets", "", {}},
         {"ALvlc", "Lovelace", "Ada", "", "", {{"555-0103", kVoice, ""}}},
+        // A company's entry with the company as its name has no name of a person.
+        {"ZtWrks", "", "", "Zeta Works", "", {{"555-0104", kVoice, ""}}},
     };
     EXPECT_EQ(ViewsOf(read), expected);
 }
