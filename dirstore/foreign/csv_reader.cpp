@@ -2,7 +2,7 @@
 // quotes, CRLF or LF, a header row naming the columns the way contact exports do.
 #include <algorithm>
 #include <cstring>
-#include <utility>
+#include <map>
 
 #include "phone_kinds.h"
 #include "raw_contact.h"
@@ -284,21 +284,13 @@ RawContact ContactOf(const Row& row, const std::vector<Column>& columns)
 {
     RawContact contact;
     contact.line = row.line;
-    std::vector<std::pair<int, Group>> groups;
-    auto groupOf = [&](int number) -> Group& {
-        for (auto& group : groups) {
-            if (group.first == number)
-                return group.second;
-        }
-        groups.push_back({number, Group{}});
-        return groups.back().second;
-    };
+    std::map<int, Group> groups;
     size_t count = std::min(row.fields.size(), columns.size());
     for (size_t i = 0; i < count; ++i) {
         if (columns[i].role == Role::GroupType)
-            groupOf(columns[i].group).type = &row.fields[i];
+            groups[columns[i].group].type = &row.fields[i];
         else if (columns[i].role == Role::GroupLocation)
-            groupOf(columns[i].group).location = &row.fields[i];
+            groups[columns[i].group].location = &row.fields[i];
     }
     auto setOnce = [](std::string* text, const std::string& cell) {
         if (text->empty())
@@ -330,7 +322,7 @@ RawContact ContactOf(const Row& row, const std::vector<Column>& columns)
             AddNumbers(&contact, cell, column.kind);
             break;
         case Role::GroupValue: {
-            const Group& group = groupOf(column.group);
+            const Group& group = groups[column.group];
             PhoneKind kind = group.type ? KindFromLabel(*group.type) : PhoneKind{};
             if (group.location)
                 kind.location = *group.location;
