@@ -1,6 +1,7 @@
 // The store's costs on generated phone books of 1,000, 10,000 and 100,000 entries: the
 // median time of each call, beside the same work done with plain SQLite statements on
-// the same file (the floor), and their ratio.
+// the same file (the floor), and their ratio. With --server, the same on server phone
+// books (the connection in MARLDEX_TEST_SERVER, as scripts/pg-server sets it).
 #include <windows.h>
 
 #include <sqlite3.h>
@@ -15,6 +16,7 @@
 #include "bench_common.h"
 #include "dirstore.h"
 #include "file_store.h"
+#include "server_bench.h"
 
 namespace {
 
@@ -220,8 +222,15 @@ int main(int argc, char** argv)
 {
     std::string folder = bench::DataFolder();
     std::vector<size_t> sizes = {1000, 10000, 100000};
-    if (argc > 1)
-        sizes = {static_cast<size_t>(atol(argv[1]))};
+    bool server = argc > 1 && strcmp(argv[1], "--server") == 0;
+    if (argc > 1 + server)
+        sizes = {static_cast<size_t>(atol(argv[1 + server]))};
+    if (server) {
+        char connection[2048];
+        DWORD length = GetEnvironmentVariableA("MARLDEX_TEST_SERVER", connection, sizeof connection);
+        Check(length > 0 && length < sizeof connection, "MARLDEX_TEST_SERVER names no server");
+        return RunServerBench(connection, sizes);
+    }
     for (size_t count : sizes)
         Measure(folder, count);
 
