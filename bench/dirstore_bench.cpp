@@ -134,10 +134,15 @@ void Measure(const std::string& folder, size_t count)
         }
     }
 
-    // After another program's commit the cached order is rebuilt once.
+    // After another program's commit the cached order is rebuilt once (the count, untimed,
+    // takes the positions of the new revision: a position held from before is refused).
     {
         Stmt floor(plain, "SELECT record FROM entries ORDER BY last_name COLLATE NOCASE, first_name COLLATE NOCASE, id LIMIT 1 OFFSET ?1");
-        auto touch = [&] { Exec(plain, "UPDATE entries SET marked = 0 WHERE id = 1"); };
+        auto touch = [&] {
+            Exec(plain, "UPDATE entries SET marked = 0 WHERE id = 1");
+            DWORD entries = 0;
+            Check(GETNUMPHONEBOOKENTRIES(p, &entries) == 0, "count");
+        };
         double ours = Median(writeRuns, [&] { Check(GETPHONEBOOKENTRY(p, static_cast<DWORD>(count), &record, GETPHONEBOOKTAG(1)) == 0, "get"); }, touch);
         double plainMs = Median(writeRuns, [&] {
             sqlite3_bind_int64(floor.stmt, 1, count - 1);
@@ -170,6 +175,9 @@ void Measure(const std::string& folder, size_t count)
         Report(count, "ADDPHONEBOOKENTRY", ours, Median(writeRuns, [&] { floor.Run(); }));
     }
     {
+        // The plain inserts above were another connection's: positions are taken again.
+        DWORD entries = 0;
+        Check(GETNUMPHONEBOOKENTRIES(p, &entries) == 0, "count");
         Check(GETPHONEBOOKENTRY(p, static_cast<DWORD>(count / 3), &record, nullptr) == 0, "get third");
         DWORD before = 0, after = 0;
         GETNUMPHONEBOOKENTRIES(p, &before);
@@ -190,6 +198,8 @@ void Measure(const std::string& folder, size_t count)
         Report(count, "SAVEPHONEBOOKENTRY, existing entry", ours, plainMs);
     }
     {
+        DWORD entries = 0;
+        Check(GETNUMPHONEBOOKENTRIES(p, &entries) == 0, "count");
         DWORD middle = static_cast<DWORD>(count / 2);
         std::vector<double> deletes, packs, pairs;
         for (int i = 0; i < writeRuns; ++i) {
