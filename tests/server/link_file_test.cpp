@@ -1,11 +1,12 @@
-// Link files: what names a server phone book, what is refused and why, and the books a
-// host may read but not change.
+// Link files: what names a server phone book, what is refused and why, the books a host
+// may read but not change, and another program's writer lock.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "messages.h"
+#include "odbc_connection.h"
 #include "server_book.h"
 #include "server_books.h"
 #include "store.h"
@@ -157,4 +158,32 @@ TEST(ServerLinkFiles, theTablesAndTagsAreMadeOnFirstUseOfAnEmptySchema)
     EXPECT_TRUE(HoldsOnServer(path, "(SELECT count(*) FROM phone_book) = 1"));
     for (WORD tag = 0; tag < 3; ++tag)
         EXPECT_TRUE(ISTAGAVAILABLE(path.c_str(), GETPHONEBOOKTAG(tag))) << GETPHONEBOOKTAG(tag);
+}
+
+TEST(ServerLinkFiles, aWriterLockHeldByAnotherConnectionIsWaitedForBoundedThenBusyAndReadsGoOn)
+{
+    std::string path = NewServerBook();
+    ASSERT_FALSE(path.empty());
+    PhoneBookRecord entry = Entry("Kept");
+    ASSERT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &entry), DIRSTORE_OK);
+    try {
+        // Another program in the middle of a change: it holds the book's writer lock.
+        dirstore::OdbcConnection other(LinkConnection(path), 10);
+        other.SetAutocommit(false);
+        other.Execute("UPDATE phone_book SET revision = revision");
+
+        PhoneBookRecord added = Entry("Added");
+        DWORD started = GetTickCount();
+        EXPECT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &added), DIRSTORE_BUSY);
+        DWORD waited = GetTickCount() - started;
+        EXPECT_GE(waited, dirstore::kLockWait / 2) << "it did not wait for the lock";
+        EXPECT_LT(waited, 5 * dirstore::kLockWait) << "it waited without bound";
+        EXPECT_EQ(Ids(path), (Ids_{"Kept"})) << "reads wait for no writer";
+
+        other.Rollback();
+        EXPECT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &added), DIRSTORE_OK);
+        EXPECT_EQ(Ids(path), (Ids_{"Kept", "Added"}));
+    } catch (const dirstore::OdbcError& error) {
+        FAIL() << error.state << " " << error.words;
+    }
 }
