@@ -1,6 +1,7 @@
 // The store's costs on generated phone books of 1,000, 10,000 and 100,000 entries: the
 // median time of each call, beside the same work done with plain SQLite statements on
-// the same file (the floor), and their ratio.
+// the same file (the floor), and their ratio. With --server, the same on server phone
+// books (the connection in MARLDEX_TEST_SERVER, as scripts/pg-server sets it).
 #include <windows.h>
 
 #include <sqlite3.h>
@@ -15,6 +16,7 @@
 #include "bench_common.h"
 #include "dirstore.h"
 #include "file_store.h"
+#include "server_bench.h"
 
 namespace {
 
@@ -132,10 +134,15 @@ void Measure(const std::string& folder, size_t count)
         }
     }
 
-    // After another program's commit the cached order is rebuilt once.
+    // After another program's commit the cached order is rebuilt once (the count, untimed,
+    // takes the positions of the new revision: a position held from before is refused).
     {
         Stmt floor(plain, "SELECT record FROM entries ORDER BY last_name COLLATE NOCASE, first_name COLLATE NOCASE, id LIMIT 1 OFFSET ?1");
-        auto touch = [&] { Exec(plain, "UPDATE entries SET marked = 0 WHERE id = 1"); };
+        auto touch = [&] {
+            Exec(plain, "UPDATE entries SET marked = 0 WHERE id = 1");
+            DWORD entries = 0;
+            Check(GETNUMPHONEBOOKENTRIES(p, &entries) == 0, "count");
+        };
         double ours = Median(writeRuns, [&] { Check(GETPHONEBOOKENTRY(p, static_cast<DWORD>(count), &record, GETPHONEBOOKTAG(1)) == 0, "get"); }, touch);
         double plainMs = Median(writeRuns, [&] {
             sqlite3_bind_int64(floor.stmt, 1, count - 1);
@@ -168,6 +175,9 @@ void Measure(const std::string& folder, size_t count)
         Report(count, "ADDPHONEBOOKENTRY", ours, Median(writeRuns, [&] { floor.Run(); }));
     }
     {
+        // The plain inserts above were another connection's: positions are taken again.
+        DWORD entries = 0;
+        Check(GETNUMPHONEBOOKENTRIES(p, &entries) == 0, "count");
         Check(GETPHONEBOOKENTRY(p, static_cast<DWORD>(count / 3), &record, nullptr) == 0, "get third");
         DWORD before = 0, after = 0;
         GETNUMPHONEBOOKENTRIES(p, &before);
@@ -188,6 +198,8 @@ void Measure(const std::string& folder, size_t count)
         Report(count, "SAVEPHONEBOOKENTRY, existing entry", ours, plainMs);
     }
     {
+        DWORD entries = 0;
+        Check(GETNUMPHONEBOOKENTRIES(p, &entries) == 0, "count");
         DWORD middle = static_cast<DWORD>(count / 2);
         std::vector<double> deletes, packs, pairs;
         for (int i = 0; i < writeRuns; ++i) {
@@ -220,8 +232,15 @@ int main(int argc, char** argv)
 {
     std::string folder = bench::DataFolder();
     std::vector<size_t> sizes = {1000, 10000, 100000};
-    if (argc > 1)
-        sizes = {static_cast<size_t>(atol(argv[1]))};
+    bool server = argc > 1 && strcmp(argv[1], "--server") == 0;
+    if (argc > 1 + server)
+        sizes = {static_cast<size_t>(atol(argv[1 + server]))};
+    if (server) {
+        char connection[2048];
+        DWORD length = GetEnvironmentVariableA("MARLDEX_TEST_SERVER", connection, sizeof connection);
+        Check(length > 0 && length < sizeof connection, "MARLDEX_TEST_SERVER names no server");
+        return RunServerBench(connection, sizes);
+    }
     for (size_t count : sizes)
         Measure(folder, count);
 

@@ -9,6 +9,8 @@ namespace {
 
 WORD lastFailureStatus = 0;
 std::string lastFailurePath;
+std::string lastFailureWords;
+std::string notedWords;
 
 // The module holding this code: dirstore.dll, or a test program linking it statically.
 HINSTANCE ThisModule()
@@ -33,8 +35,20 @@ void RememberFailure(const char* path, WORD status) noexcept
     try {
         lastFailureStatus = status;
         lastFailurePath = path ? path : "";
+        lastFailureWords.swap(notedWords);
+        notedWords.clear();
     } catch (...) {
         lastFailurePath.clear();
+        lastFailureWords.clear();
+    }
+}
+
+void NoteDriverWords(const std::string& words) noexcept
+{
+    try {
+        notedWords = words;
+    } catch (...) {
+        notedWords.clear();
     }
 }
 
@@ -48,6 +62,8 @@ std::string StatusMessage(WORD status) noexcept
             text = LoadText(DIRSTORE_UNEXPECTED) + " (" + std::to_string(status) + ")";
         if (status == lastFailureStatus && !lastFailurePath.empty())
             text += "\n\n" + LoadText(IDS_MESSAGE_FILE) + lastFailurePath;
+        if (status == lastFailureStatus && !lastFailureWords.empty())
+            text += "\n\n" + LoadText(IDS_MESSAGE_SERVER_SAID) + lastFailureWords;
         return text;
     } catch (...) {
         return "";

@@ -1,4 +1,4 @@
-// The user's message for a status, with the file it concerns.
+// The user's message for a status, with the file it concerns and a server's own words.
 #pragma once
 
 #include <windows.h>
@@ -7,8 +7,12 @@
 
 namespace dirstore {
 
-// Remembers which phone book the last failure with this status concerned.
+// Remembers which phone book the last failure with this status concerned, and the words
+// of a server's driver noted during the call, if any.
 void RememberFailure(const char* path, WORD status) noexcept;
+// The driver's own words on the failure the store is about to report; never a
+// connection string.
+void NoteDriverWords(const std::string& words) noexcept;
 // The text shown for a status; empty for 0. Reads what RememberFailure wrote: call it in
 // the store's turn.
 std::string StatusMessage(WORD status) noexcept;

@@ -1,18 +1,30 @@
-// Which store a path names, and the one store kept open between calls.
+// Which store a path names, and the one store kept open between calls: a link file's
+// first line names a server phone book, a CSV or vCard file of contacts is a book that is
+// only read, anything else is a phone book file.
 #include <memory>
 #include <string>
 
 #include "dirstore.h"
 #include "file_store.h"
 #include "foreign/foreign_store.h"
+#include "link_file.h"
+#include "messages.h"
+#include "server_store.h"
 #include "store.h"
 
 namespace dirstore {
 namespace {
 
-std::unique_ptr<Store> cachedStore;
-std::string cachedPath;
-bool cachedReadOnlyAttribute = false;
+// A link file is a few lines; anything longer is no link file worth reading whole.
+constexpr DWORD kLinkFileLimit = 64 * 1024;
+
+struct CachedStore {
+    std::string path;
+    bool readOnlyAttribute = false;
+    std::unique_ptr<Store> store;
+};
+
+CachedStore cached;
 
 std::string FullPath(const char* path)
 {
@@ -21,6 +33,38 @@ std::string FullPath(const char* path)
     if (length == 0 || length >= MAX_PATH)
         Fail(DIRSTORE_CANNOT_OPEN);
     return buffer;
+}
+
+// The start of an existing file, up to limit bytes.
+std::string ReadStart(const std::string& path, DWORD limit)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        Fail(GetLastError() == ERROR_SHARING_VIOLATION ? DIRSTORE_BUSY : DIRSTORE_CANNOT_OPEN);
+    std::string text(limit, '\0');
+    DWORD got = 0;
+    BOOL read = ReadFile(file, &text[0], limit, &got, nullptr);
+    CloseHandle(file);
+    if (!read)
+        Fail(DIRSTORE_IO_ERROR);
+    text.resize(got);
+    return text;
+}
+
+bool IsLinkFilePath(const std::string& path, DWORD attributes)
+{
+    return attributes != INVALID_FILE_ATTRIBUTES && IsLinkFile(ReadStart(path, kLinkFileMarker.size() + 8));
+}
+
+std::unique_ptr<Store> OpenServerStore(const std::string& path, bool readOnlyAttribute)
+{
+    LinkFile link = ParseLinkFile(ReadStart(path, kLinkFileLimit));
+    if (link.verdict == LinkFile::HoldsPassword)
+        Fail(DIRSTORE_LINK_PASSWORD);
+    if (link.verdict != LinkFile::Valid)
+        Fail(DIRSTORE_LINK_INCOMPLETE);
+    return ServerStore::Open(link.connection, readOnlyAttribute);
 }
 
 }  // namespace
@@ -37,22 +81,25 @@ Store& OpenStore(const char* path)
         Fail(DIRSTORE_CANNOT_OPEN);
     // Wine running as root writes to read-only files all the same: the attribute decides.
     bool readOnlyAttribute = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
-    if (cachedStore && lstrcmpiA(cachedPath.c_str(), full.c_str()) == 0 &&
-        cachedReadOnlyAttribute == readOnlyAttribute)
-        return *cachedStore;
-    cachedStore.reset();
-    // A file of contacts is known by its content, before SQLite sees the file.
-    cachedStore = ForeignStore::Open(full);
-    if (!cachedStore)
-        cachedStore = FileStore::Open(full, readOnlyAttribute);
-    cachedPath = full;
-    cachedReadOnlyAttribute = readOnlyAttribute;
-    return *cachedStore;
+    if (cached.store && lstrcmpiA(cached.path.c_str(), full.c_str()) == 0 &&
+        cached.readOnlyAttribute == readOnlyAttribute)
+        return *cached.store;
+    cached.store.reset();
+    // The first line decides before SQLite or anything else reads the file; a file of
+    // contacts is known by its content.
+    std::unique_ptr<Store> store = IsLinkFilePath(full, attributes) ? OpenServerStore(full, readOnlyAttribute)
+                                                                    : ForeignStore::Open(full);
+    if (!store)
+        store = FileStore::Open(full, readOnlyAttribute);
+    cached.path = full;
+    cached.readOnlyAttribute = readOnlyAttribute;
+    cached.store = std::move(store);
+    return *cached.store;
 }
 
 void CloseCachedStore()
 {
-    cachedStore.reset();
+    cached.store.reset();
 }
 
 bool IsOurStore(const char* path)
@@ -72,7 +119,11 @@ bool IsOurStore(const char* path)
             throw;
     }
     // Locked by another program at this moment: what the file says of itself.
-    return FileStore::LooksWritable(FullPath(path));
+    std::string full = FullPath(path);
+    DWORD attributes = GetFileAttributesA(full.c_str());
+    if (IsLinkFilePath(full, attributes))
+        return !(attributes & FILE_ATTRIBUTE_READONLY);
+    return FileStore::LooksWritable(full);
 }
 
 }  // namespace dirstore

@@ -67,6 +67,13 @@ bool Baseline::Observe(int64_t revision)
     return moved;
 }
 
+void Baseline::Advanced(int64_t revision)
+{
+    if (baseline_ == seen_)
+        baseline_ = revision;
+    seen_ = revision;
+}
+
 void Baseline::Require() const
 {
     if (seen_ != baseline_)

@@ -48,6 +48,9 @@ public:
     void Renew() { baseline_ = seen_; }
     // Before a position is used: fails with DIRSTORE_CHANGED_ELSEWHERE when stale.
     void Require() const;
+    // This program's own commit moved a book whose revision every writer bumps: positions
+    // that were current before it stay current.
+    void Advanced(int64_t revision);
 
 private:
     int64_t seen_ = -1;

@@ -1,4 +1,5 @@
-/* DIRSTORE: the phone book store. A phone book is an SQLite database file; positions and
+/* DIRSTORE: the phone book store. A phone book is an SQLite database file, or a table on a
+   PostgreSQL server named by a link file ("[Server phone book]"); positions and
    counts are 32-bit and counted from 1; every call returns a status, 0 on success.
 
    A status is also the number of its text in the string tables of dirstore.dll and of
@@ -43,6 +44,18 @@
    counted its entries, so a position it holds may name another entry now; nothing was done.
    List the entries again (the count, an enumeration or a find renews the baseline). */
 #define DIRSTORE_CHANGED_ELSEWHERE 1030
+/* 1031: the phone book server named by a link file cannot be reached (not running, the
+   network is down, or the connection was lost twice in one call); nothing was changed
+   unless the call's commit itself was cut off. The message carries the driver's words. */
+#define DIRSTORE_SERVER_UNREACHABLE 1031
+/* 1032: a link file holds a password (PWD= or Password=); it is not used. The password
+   belongs in the DSN's own configuration or the PostgreSQL password file. */
+#define DIRSTORE_LINK_PASSWORD 1032
+/* 1033: a link file names no server (no Connection= line). */
+#define DIRSTORE_LINK_INCOMPLETE 1033
+/* 1034: the server or the ODBC set-up turned the connection down: no such DSN, no such
+   driver, the login or database refused. The message carries the driver's words. */
+#define DIRSTORE_SERVER_REFUSED 1034
 /* 1040 "Error:  Invalid Phone Book": the file is not a phone book; it is not changed. */
 #define DIRSTORE_NOT_PHONE_BOOK 1040
 

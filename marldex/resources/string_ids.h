@@ -86,22 +86,5 @@
 #define IDS_KEY_FILE_SAVE_ERROR 1009
 #define IDS_KEY_FILE_NAME_MISSING 1011
 
-// Phone book store failures (1012..1040 but 1022..1024): the texts of dirstore.dll's
-// statuses, under the same numbers (include/dirstore.h)
-#define IDS_STORE_CANNOT_OPEN 1012
-#define IDS_STORE_CANNOT_CREATE 1013
-#define IDS_STORE_READ_ONLY 1014
-#define IDS_STORE_NEWER_VERSION 1015
-#define IDS_STORE_DAMAGED 1016
-#define IDS_STORE_BUSY 1017
-#define IDS_STORE_DISK_FULL 1018
-#define IDS_STORE_IO_ERROR 1019
-#define IDS_STORE_NOT_FOUND 1020
-#define IDS_STORE_UNKNOWN_TAG 1021
-#define IDS_STORE_UNKNOWN_FIELD 1025
-#define IDS_STORE_BAD_ARGUMENT 1026
-#define IDS_STORE_LISTING_STOPPED 1027
-#define IDS_STORE_OUT_OF_MEMORY 1028
-#define IDS_STORE_UNEXPECTED 1029
-#define IDS_STORE_CHANGED_ELSEWHERE 1030
-#define IDS_STORE_NOT_PHONE_BOOK 1040
+// Phone book store failures (1012..1040 but 1022..1024) are the store's statuses, under
+// their own numbers (include/dirstore.h), with texts from include/dirstore_texts.rc.

@@ -1,4 +1,4 @@
-// Entries, positions, tags and the record itself, on native phone books.
+// Entries, positions, tags and the record itself, on phone book files and server phone books.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -27,9 +27,13 @@ WORD WINAPI StopAtSecond(char*, char*, WORD)
     return ++callsBeforeStop == 2 ? 1 : 0;
 }
 
+class DirstoreEntries : public OnEachStore {};
+
 }  // namespace
 
-TEST(DirstoreEntries, aMissingFileBecomesAnEmptyPhoneBookOfOurs)
+ON_EACH_STORE(DirstoreEntries);
+
+TEST_P(DirstoreEntries, aMissingFileBecomesAnEmptyPhoneBookOfOurs)
 {
     std::string path = BookPath();
     EXPECT_TRUE(ISOURPHONEBOOK(path.c_str()));
@@ -40,7 +44,7 @@ TEST(DirstoreEntries, aMissingFileBecomesAnEmptyPhoneBookOfOurs)
     EXPECT_TRUE(List(path, GETPHONEBOOKFIELD(0), nullptr, RecordIdTag()).empty());
 }
 
-TEST(DirstoreEntries, keepsPhysicalPositionsThroughAddDeleteAndPack)
+TEST_P(DirstoreEntries, keepsPhysicalPositionsThroughAddDeleteAndPack)
 {
     std::string path = BookPath();
     AddAll(path, {Entry("A"), Entry("B"), Entry("C"), Entry("D")});
@@ -66,7 +70,7 @@ TEST(DirstoreEntries, keepsPhysicalPositionsThroughAddDeleteAndPack)
     EXPECT_EQ(Ids(path, nullptr), (Ids_{"A", "D", "E"}));
 }
 
-TEST(DirstoreEntries, listsMarkedEntriesWithFlagOneUntilThePack)
+TEST_P(DirstoreEntries, listsMarkedEntriesWithFlagOneUntilThePack)
 {
     std::string path = BookPath();
     AddAll(path, {Entry("Beta", "Smith", "Ann"), Entry("Alpha", "Jones", "Bob")});
@@ -85,7 +89,7 @@ TEST(DirstoreEntries, listsMarkedEntriesWithFlagOneUntilThePack)
     EXPECT_EQ(Count(path), 1u);
 }
 
-TEST(DirstoreEntries, ordersEachTagIgnoringCaseWithEqualKeysInPhysicalOrder)
+TEST_P(DirstoreEntries, ordersEachTagIgnoringCaseWithEqualKeysInPhysicalOrder)
 {
     std::string path = BookPath();
     AddAll(path, {
@@ -113,7 +117,7 @@ TEST(DirstoreEntries, ordersEachTagIgnoringCaseWithEqualKeysInPhysicalOrder)
     }
 }
 
-TEST(DirstoreEntries, passesTheTextsAsStoredWithRoomToTrimInPlace)
+TEST_P(DirstoreEntries, passesTheTextsAsStoredWithRoomToTrimInPlace)
 {
     std::string path = BookPath();
     AddAll(path, {Entry("Id  ", "Last  ", "First", "Company   ")});
@@ -122,7 +126,7 @@ TEST(DirstoreEntries, passesTheTextsAsStoredWithRoomToTrimInPlace)
               (std::vector<Line>{{"Last  ", "First", 0}}));
 }
 
-TEST(DirstoreEntries, findsTheRecordIdOnlyWithItsExactCase)
+TEST_P(DirstoreEntries, findsTheRecordIdOnlyWithItsExactCase)
 {
     std::string path = BookPath();
     AddAll(path, {Entry("smith"), Entry("Smith"), Entry("SMITH")});
@@ -139,7 +143,7 @@ TEST(DirstoreEntries, findsTheRecordIdOnlyWithItsExactCase)
     }
 }
 
-TEST(DirstoreEntries, savesInPlaceUnderAnExactIdAndAppendsOtherwise)
+TEST_P(DirstoreEntries, savesInPlaceUnderAnExactIdAndAppendsOtherwise)
 {
     std::string path = BookPath();
     AddAll(path, {Entry("Home"), Entry("Work"), Entry("home")});
@@ -160,7 +164,7 @@ TEST(DirstoreEntries, savesInPlaceUnderAnExactIdAndAppendsOtherwise)
     EXPECT_EQ(position, 4u);
 }
 
-TEST(DirstoreEntries, setOverwritesAPositionAndKeepsAMarkedEntryFromThePack)
+TEST_P(DirstoreEntries, setOverwritesAPositionAndKeepsAMarkedEntryFromThePack)
 {
     std::string path = BookPath();
     AddAll(path, {Entry("One"), Entry("Two"), Entry("Three")});
@@ -172,7 +176,7 @@ TEST(DirstoreEntries, setOverwritesAPositionAndKeepsAMarkedEntryFromThePack)
     EXPECT_EQ(Ids(path, RecordIdTag()), (Ids_{"Deux", "One", "Three"}));
 }
 
-TEST(DirstoreEntries, keepsAll1099BytesOfTheRecord)
+TEST_P(DirstoreEntries, keepsAll1099BytesOfTheRecord)
 {
     std::string path = BookPath();
     PhoneBookRecord record;
@@ -191,7 +195,7 @@ TEST(DirstoreEntries, keepsAll1099BytesOfTheRecord)
     EXPECT_EQ(memcmp(read.hostArea2, record.hostArea2, sizeof record.hostArea2), 0);
 }
 
-TEST(DirstoreEntries, refusesPositionsOutsideTheBook)
+TEST_P(DirstoreEntries, refusesPositionsOutsideTheBook)
 {
     std::string path = BookPath();
     AddAll(path, {Entry("Only")});
@@ -206,7 +210,7 @@ TEST(DirstoreEntries, refusesPositionsOutsideTheBook)
     EXPECT_EQ(IdsByPosition(path, nullptr), (Ids_{"Only"}));
 }
 
-TEST(DirstoreEntries, namesTagsAndFieldsAndGivesEmptyNamesOutOfRange)
+TEST_P(DirstoreEntries, namesTagsAndFieldsAndGivesEmptyNamesOutOfRange)
 {
     EXPECT_STREQ(GETPHONEBOOKTAG(0), "RECORDID");
     EXPECT_STREQ(GETPHONEBOOKTAG(1), "NAME");
@@ -237,14 +241,12 @@ TEST(DirstoreEntries, namesTagsAndFieldsAndGivesEmptyNamesOutOfRange)
     EXPECT_FALSE(ISTAGAVAILABLE(path.c_str(), nullptr));
 }
 
-TEST(DirstoreEntries, addTagsRebuildsMissingIndexesAndOrdersStayTheSameWithout)
+TEST_P(DirstoreEntries, addTagsRebuildsMissingIndexesAndOrdersStayTheSameWithout)
 {
     std::string path = BookPath();
     AddAll(path, {Entry("b", "", "", "Two"), Entry("A", "", "", "one")});
-    {
-        RawDatabase raw(path);
-        raw.Execute("DROP INDEX tag_record_id; DROP INDEX tag_company");
-    }
+    ChangeDirectly(path, "DROP INDEX tag_record_id; DROP INDEX tag_company",
+                   "DROP INDEX phone_book_tag_record_id, phone_book_tag_company");
     EXPECT_FALSE(ISTAGAVAILABLE(path.c_str(), RecordIdTag()));
     EXPECT_TRUE(ISTAGAVAILABLE(path.c_str(), NameTag()));
     EXPECT_FALSE(ISTAGAVAILABLE(path.c_str(), CompanyTag()));
@@ -257,7 +259,7 @@ TEST(DirstoreEntries, addTagsRebuildsMissingIndexesAndOrdersStayTheSameWithout)
     EXPECT_EQ(Ids(path, CompanyTag()), (Ids_{"A", "b"}));
 }
 
-TEST(DirstoreEntries, seesWhatAnotherConnectionCommittedAfterItsListsWereCached)
+TEST(DirstoreFileEntries, seesWhatAnotherConnectionCommittedAfterItsListsWereCached)
 {
     std::string path = BookPath();
     AddAll(path, {Entry("M"), Entry("Z")});
@@ -274,7 +276,7 @@ TEST(DirstoreEntries, seesWhatAnotherConnectionCommittedAfterItsListsWereCached)
     EXPECT_EQ(position, 2u);
 }
 
-TEST(DirstoreEntries, stopsListingWhenTheCallbackAsksAndSaysSo)
+TEST_P(DirstoreEntries, stopsListingWhenTheCallbackAsksAndSaysSo)
 {
     std::string path = BookPath();
     AddAll(path, {Entry("1"), Entry("2"), Entry("3")});
@@ -284,7 +286,7 @@ TEST(DirstoreEntries, stopsListingWhenTheCallbackAsksAndSaysSo)
     EXPECT_EQ(callsBeforeStop, 2);
 }
 
-TEST(DirstoreEntries, keysThatFillTheirFieldsAreCutAsTheDialogsReadThem)
+TEST_P(DirstoreEntries, keysThatFillTheirFieldsAreCutAsTheDialogsReadThem)
 {
     std::string path = BookPath();
     // A host's record whose key fields fill their arrays, with no terminator.
@@ -311,7 +313,7 @@ TEST(DirstoreEntries, keysThatFillTheirFieldsAreCutAsTheDialogsReadThem)
     EXPECT_EQ(Ids(path, nullptr), (Ids_{"IIIIIIIH"}));
 }
 
-TEST(DirstoreEntries, savesABatchInOneChangeOrNotAtAll)
+TEST_P(DirstoreEntries, savesABatchInOneChangeOrNotAtAll)
 {
     std::string path = BookPath();
     AddAll(path, {Entry("A", "Adams"), Entry("B", "Baker")});
@@ -321,11 +323,13 @@ TEST(DirstoreEntries, savesABatchInOneChangeOrNotAtAll)
     EXPECT_EQ(List(path, GETPHONEBOOKFIELD(1), nullptr, NameTag()).at(1), (Line{"Brown", "(null)", 0}));
 
     // A record the table refuses (here: another program's trigger) undoes the whole batch.
-    {
-        RawDatabase other(path);
-        other.Execute("CREATE TRIGGER refuse_x BEFORE INSERT ON entries WHEN new.record_id = 'X'"
-                      " BEGIN SELECT RAISE(ABORT, 'refused'); END");
-    }
+    ChangeDirectly(path,
+                   "CREATE TRIGGER refuse_x BEFORE INSERT ON entries WHEN new.record_id = 'X'"
+                   " BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                   "CREATE FUNCTION refuse_x() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN"
+                   " IF NEW.record_id = 'X'::bytea THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END$$;"
+                   " CREATE TRIGGER refuse_x BEFORE INSERT ON phone_book_entries"
+                   " FOR EACH ROW EXECUTE FUNCTION refuse_x()");
     batch = {Entry("E"), Entry("X"), Entry("F")};
     EXPECT_NE(SAVEPHONEBOOKENTRIES(path.c_str(), batch.data(), static_cast<DWORD>(batch.size())), DIRSTORE_OK);
     EXPECT_EQ(Ids(path, nullptr), (Ids_{"A", "B", "C", "D"}));

@@ -48,9 +48,13 @@ const StaleCall kStaleCalls[] = {
      }},
 };
 
+class DirstoreSharing : public OnEachStore {};
+
 }  // namespace
 
-TEST(DirstoreSharing, aPositionReadBeforeAnotherProgramsChangeIsRefusedUntilTheBookIsReadAgain)
+ON_EACH_STORE(DirstoreSharing);
+
+TEST_P(DirstoreSharing, aPositionReadBeforeAnotherProgramsChangeIsRefusedUntilTheBookIsReadAgain)
 {
     for (const StaleCall& c : kStaleCalls) {
         SCOPED_TRACE(c.name);
@@ -77,7 +81,7 @@ TEST(DirstoreSharing, aPositionReadBeforeAnotherProgramsChangeIsRefusedUntilTheB
     }
 }
 
-TEST(DirstoreSharing, thisProgramsOwnChangesAndACountKeepPositionsValid)
+TEST_P(DirstoreSharing, thisProgramsOwnChangesAndACountKeepPositionsValid)
 {
     std::string path = MakeBook();
     DWORD position = Find(path, "C");
@@ -97,7 +101,7 @@ TEST(DirstoreSharing, thisProgramsOwnChangesAndACountKeepPositionsValid)
     EXPECT_STREQ(c.lastName, "Changed");
 }
 
-TEST(DirstoreSharing, aBookMadeNewerByAnotherProgramIsReadButNeverWrittenFromThenOn)
+TEST(DirstoreFileSharing, aBookMadeNewerByAnotherProgramIsReadButNeverWrittenFromThenOn)
 {
     std::string path = MakeBook();
     ASSERT_TRUE(ISOURPHONEBOOK(path.c_str()));

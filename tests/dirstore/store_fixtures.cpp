@@ -4,9 +4,32 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <ostream>
 
+#include "server_book.h"
 #include "test_paths.h"
+
+namespace {
+
+Backend backend = Backend::File;
+
+}  // namespace
+
+void OnEachStore::SetUp()
+{
+    backend = GetParam();
+}
+
+std::string StoreName(const testing::TestParamInfo<Backend>& info)
+{
+    return info.param == Backend::File ? "File" : "Server";
+}
+
+Backend CurrentBackend()
+{
+    return backend;
+}
 
 PhoneBookRecord Entry(const char* recordId, const char* lastName, const char* firstName, const char* company)
 {
@@ -27,7 +50,24 @@ PhoneBookRecord Entry(const char* recordId, const char* lastName, const char* fi
 
 std::string BookPath(const char* name)
 {
-    return TestFolder() + name;
+    std::string path = TestFolder() + name;
+    if (backend == Backend::File)
+        return path;
+    static std::map<std::string, std::string> made;
+    std::string& link = made[path];
+    if (link.empty())
+        link = MakeServerBook(path);
+    return link;
+}
+
+void ChangeDirectly(const std::string& path, const std::string& fileSql, const std::string& serverSql)
+{
+    if (backend == Backend::File) {
+        RawDatabase raw(path);
+        raw.Execute(fileSql);
+    } else {
+        EXPECT_EQ(RunOnServer(path, serverSql), "") << serverSql;
+    }
 }
 
 void AddAll(const std::string& path, const std::vector<PhoneBookRecord>& entries)

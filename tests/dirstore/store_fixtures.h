@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <string>
@@ -10,12 +11,34 @@
 
 #include "dirstore.h"
 
+// The stores the table of behaviours runs on: each test of a suite instantiated with
+// ON_EACH_STORE runs once on a phone book file and once on a server phone book.
+enum class Backend { File, Server };
+
+class OnEachStore : public testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override;
+};
+
+std::string StoreName(const testing::TestParamInfo<Backend>& info);
+
+#define ON_EACH_STORE(suite) \
+    INSTANTIATE_TEST_SUITE_P(Stores, suite, testing::Values(Backend::File, Backend::Server), StoreName)
+
+// The store of the running test's books.
+Backend CurrentBackend();
+
 // An entry whose host areas and words carry a pattern, so that a lost byte shows.
 PhoneBookRecord Entry(const char* recordId, const char* lastName = "", const char* firstName = "",
                       const char* company = "");
 
-// A phone book path of the running test's own.
+// A phone book path of the running test's own: a file, or on the server backend a link
+// file to a new schema of the test server (the same one for the same name).
 std::string BookPath(const char* name = "book.pbk");
+
+// Another program's change made with the store's own language, bypassing this process's
+// store: fileSql on the file's SQLite, serverSql on the server book's schema.
+void ChangeDirectly(const std::string& path, const std::string& fileSql, const std::string& serverSql);
 
 // Appends entries; fails the test on a nonzero status.
 void AddAll(const std::string& path, const std::vector<PhoneBookRecord>& entries);

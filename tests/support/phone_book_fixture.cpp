@@ -5,6 +5,7 @@
 
 #include "dirstore.h"
 #include "marldex.h"
+#include "server_book.h"
 
 PhoneBookRecord Entry(const char* recordId, const char* lastName, const char* firstName, const char* company)
 {
@@ -25,6 +26,12 @@ void PhoneBookTest::SetUp()
 {
     module_ = std::make_unique<InstalledModule>();
     ASSERT_NE(module_->Handle(), nullptr);
+}
+
+void PhoneBookTest::UseServerBook()
+{
+    bookPath_ = MakeServerBook(module_->Folder() + "office.pbk");
+    ASSERT_FALSE(bookPath_.empty());
 }
 
 void PhoneBookTest::AddEntries(std::initializer_list<PhoneBookRecord> entries)

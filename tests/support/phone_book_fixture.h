@@ -19,8 +19,11 @@ class PhoneBookTest : public testing::Test {
 protected:
     void SetUp() override;
 
-    // The phone book file in the test's folder (created by the first store call).
-    std::string BookPath() const { return module_->Folder() + "phones.pbk"; }
+    // The phone book file in the test's folder (created by the first store call), or the
+    // link file to a server book after UseServerBook.
+    std::string BookPath() const { return bookPath_.empty() ? module_->Folder() + "phones.pbk" : bookPath_; }
+    // From here on the test's phone book is a new, empty server book on the test server.
+    void UseServerBook();
     std::string IniPath() const { return module_->Folder() + "telterm.ini"; }
     void AddEntries(std::initializer_list<PhoneBookRecord> entries);
     void SetIniSortMode(const char* value);
@@ -32,4 +35,5 @@ protected:
     WORD DllNumber() const;
 
     std::unique_ptr<InstalledModule> module_;
+    std::string bookPath_;
 };

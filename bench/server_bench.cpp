@@ -1,0 +1,274 @@
+// dirstore_bench --server: generated server phone books of 1,000, 10,000 and 100,000
+// entries, each in a schema of its own; the median time of each call beside the same
+// work as plain ODBC statements (autocommit, one statement each) on the same tables.
+#include "server_bench.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+#include "bench_common.h"
+#include "dirstore.h"
+#include "odbc_connection.h"
+#include "record_keys.h"
+#include "store.h"
+
+namespace {
+
+using bench::Check;
+using dirstore::OdbcConnection;
+using dirstore::OdbcError;
+using dirstore::OdbcStatement;
+
+double Median(int runs, const std::function<void()>& work, const std::function<void()>& prepare = nullptr)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        if (prepare)
+            prepare();
+        double start = bench::NowMs();
+        work();
+        times.push_back(bench::NowMs() - start);
+    }
+    return bench::Median(times);
+}
+
+struct Row {
+    size_t entries;
+    std::string call;
+    double ms;
+    double floor;
+};
+std::vector<Row> rows;
+
+void Report(size_t entries, const std::string& call, double ms, double floor)
+{
+    rows.push_back({entries, call, ms, floor});
+    fprintf(stderr, "%7zu  %-40s %9.3f ms  plain %9.3f ms\n", entries, call.c_str(), ms, floor);
+}
+
+WORD WINAPI Ignore(char*, char*, WORD)
+{
+    return 0;
+}
+
+std::string Lowered(std::string_view key)
+{
+    std::string lowered(key);
+    for (char& c : lowered)
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return lowered;
+}
+
+// Reads every row and column of a result, as a caller would.
+size_t sink = 0;
+void Drain(OdbcStatement& statement, SQLUSMALLINT columns)
+{
+    char buffer[1100];
+    while (statement.Fetch()) {
+        for (SQLUSMALLINT i = 1; i <= columns; ++i)
+            sink += statement.Bytes(i, buffer, sizeof buffer);
+    }
+    statement.Close();
+}
+
+// A schema of its own for count entries, filled with plain statements in one transaction
+// (the store's own tables, made by the store), and a link file to it.
+std::string MakeBook(OdbcConnection& admin, const std::string& connection, size_t count)
+{
+    std::string schema = "bench_" + std::to_string(count);
+    admin.Execute("DROP SCHEMA IF EXISTS " + schema + " CASCADE");
+    admin.Execute("CREATE SCHEMA " + schema);
+    std::string bookConnection = connection + ";pqopt={options=-csearch_path=" + schema + "}";
+    std::string path = bench::DataFolder() + "\\server-" + std::to_string(count) + ".pbk";
+    std::string link = "[Server phone book]\r\nConnection=" + bookConnection + "\r\n";
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    Check(file != INVALID_HANDLE_VALUE && WriteFile(file, link.data(), static_cast<DWORD>(link.size()), &written, nullptr),
+          "writing the link file");
+    CloseHandle(file);
+    dirstore::CloseCachedStore();
+    Check(ISOURPHONEBOOK(path.c_str()), "making the server book's tables");
+    dirstore::CloseCachedStore();
+
+    OdbcConnection fill(bookConnection, 10);
+    fill.SetAutocommit(false);
+    for (size_t i = 0; i < count; ++i) {
+        PhoneBookRecord record = bench::MakeEntry(i);
+        dirstore::RecordKeys keys = dirstore::KeysOf(record);
+        std::string orders[] = {Lowered(keys.recordId), Lowered(keys.lastName), Lowered(keys.firstName),
+                                Lowered(keys.company)};
+        OdbcStatement& insert =
+            fill.Sql("INSERT INTO phone_book_entries (record_id, last_name, first_name, company, record_id_order,"
+                     " last_name_order, first_name_order, company_order, record, checksum)"
+                     " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        insert.Bind(keys.recordId.data(), keys.recordId.size())
+            .Bind(keys.lastName.data(), keys.lastName.size())
+            .Bind(keys.firstName.data(), keys.firstName.size())
+            .Bind(keys.company.data(), keys.company.size());
+        for (const std::string& order : orders)
+            insert.Bind(order.data(), order.size());
+        insert.Bind(&record, sizeof record)
+            .Bind(static_cast<int64_t>(dirstore::RecordChecksum(&record, sizeof record)))
+            .Execute();
+    }
+    fill.Execute("UPDATE phone_book SET revision = revision + 1");
+    fill.Commit();
+    fill.Execute("ANALYZE phone_book_entries");
+    fill.Commit();
+    return path;
+}
+
+const char* const kTagOrder[] = {"record_id_order, id", "last_name_order, first_name_order, id", "company_order, id",
+                                 "id"};
+const char* const kTagColumns[] = {"record_id", "last_name, first_name", "company", "record_id"};
+const char* const kTagLabel[] = {"record ID", "name", "company", "physical"};
+
+void Measure(OdbcConnection& admin, const std::string& connection, size_t count)
+{
+    double started = bench::NowMs();
+    std::string path = MakeBook(admin, connection, count);
+    fprintf(stderr, "%7zu  filled in %.0f ms\n", count, bench::NowMs() - started);
+    const char* p = path.c_str();
+    std::string schema = "bench_" + std::to_string(count);
+    OdbcConnection plain(connection + ";pqopt={options=-csearch_path=" + schema + "}", 10);
+    int enumRuns = count >= 100000 ? 5 : 11;
+    const int readRuns = 51;
+    const int writeRuns = 21;
+
+    for (int tag = 0; tag < 3; ++tag) {
+        const char* first = GETPHONEBOOKFIELD(tag == 0 ? 0 : tag == 1 ? 1 : 3);
+        const char* second = tag == 1 ? GETPHONEBOOKFIELD(2) : nullptr;
+        double ours = Median(enumRuns, [&] { Check(TELVANEENUMENTRIES(p, Ignore, first, second, GETPHONEBOOKTAG(tag)) == 0, "enum"); });
+        std::string sql = std::string("SELECT ") + kTagColumns[tag] + " FROM phone_book_entries ORDER BY " + kTagOrder[tag];
+        SQLUSMALLINT columns = tag == 1 ? 2 : 1;
+        double floor = Median(enumRuns, [&] { Drain(plain.Sql(sql).Execute(), columns); });
+        Report(count, std::string("enumerate, ") + kTagLabel[tag] + " tag", ours, floor);
+    }
+
+    PhoneBookRecord record;
+    for (int tag = 0; tag < 4; ++tag) {
+        const char* name = tag < 3 ? GETPHONEBOOKTAG(tag) : nullptr;
+        std::string sql = std::string("SELECT record FROM phone_book_entries ORDER BY ") + kTagOrder[tag] + " LIMIT 1 OFFSET ?";
+        struct {
+            const char* label;
+            DWORD position;
+        } positions[] = {{"first", 1}, {"middle", static_cast<DWORD>(count / 2)}, {"last", static_cast<DWORD>(count)}};
+        for (auto& at : positions) {
+            double ours = Median(readRuns, [&] { Check(GETPHONEBOOKENTRY(p, at.position, &record, name) == 0, "get"); });
+            double floor = Median(readRuns, [&] { Drain(plain.Sql(sql).Bind(int64_t(at.position - 1)).Execute(), 1); });
+            Report(count, std::string("GETPHONEBOOKENTRY ") + at.label + ", " + kTagLabel[tag], ours, floor);
+        }
+    }
+
+    // After another program's commit the cached order is rebuilt once (the count, untimed,
+    // takes the positions of the new revision).
+    {
+        auto touch = [&] {
+            plain.Execute("UPDATE phone_book SET revision = revision + 1");
+            DWORD entries = 0;
+            Check(GETNUMPHONEBOOKENTRIES(p, &entries) == 0, "count");
+        };
+        std::string sql = std::string("SELECT record FROM phone_book_entries ORDER BY ") + kTagOrder[1] + " LIMIT 1 OFFSET ?";
+        double ours = Median(writeRuns, [&] { Check(GETPHONEBOOKENTRY(p, static_cast<DWORD>(count), &record, GETPHONEBOOKTAG(1)) == 0, "get"); }, touch);
+        double floor = Median(writeRuns, [&] { Drain(plain.Sql(sql).Bind(int64_t(count - 1)).Execute(), 1); }, touch);
+        Report(count, "GETPHONEBOOKENTRY last, name, after a change elsewhere", ours, floor);
+    }
+
+    {
+        Check(GETPHONEBOOKENTRY(p, static_cast<DWORD>(count / 2), &record, nullptr) == 0, "get middle");
+        std::string id = record.recordId;
+        DWORD position;
+        double ours = Median(readRuns, [&] { Check(FINDPHONEBOOKENTRYNAME(p, id.c_str(), &position) == 0, "find"); });
+        double floor = Median(readRuns, [&] {
+            OdbcStatement& find = plain.Sql("SELECT count(*) FROM phone_book_entries WHERE id <= (SELECT id FROM"
+                                            " phone_book_entries WHERE record_id = ? LIMIT 1)")
+                                      .Bind(id.data(), id.size())
+                                      .Execute();
+            Check(find.Fetch() && find.Int(1) > 0, "plain find");
+            find.Close();
+        });
+        Report(count, "FINDPHONEBOOKENTRYNAME, middle entry", ours, floor);
+    }
+
+    // Writes; the floor is the same change as one plain autocommit statement.
+    {
+        PhoneBookRecord entry = bench::MakeEntry(count);
+        double ours = Median(writeRuns, [&] { Check(ADDPHONEBOOKENTRY(p, &entry) == 0, "add"); });
+        dirstore::RecordKeys keys = dirstore::KeysOf(entry);
+        double floor = Median(writeRuns, [&] {
+            plain.Sql("INSERT INTO phone_book_entries (record_id, last_name, first_name, company, record_id_order,"
+                      " last_name_order, first_name_order, company_order, record, checksum)"
+                      " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0)")
+                .Bind(keys.recordId.data(), keys.recordId.size())
+                .Bind(keys.lastName.data(), keys.lastName.size())
+                .Bind(keys.firstName.data(), keys.firstName.size())
+                .Bind(keys.company.data(), keys.company.size())
+                .Bind(keys.recordId.data(), keys.recordId.size())
+                .Bind(keys.lastName.data(), keys.lastName.size())
+                .Bind(keys.firstName.data(), keys.firstName.size())
+                .Bind(keys.company.data(), keys.company.size())
+                .Bind(&entry, sizeof entry)
+                .Execute();
+        });
+        Report(count, "ADDPHONEBOOKENTRY", ours, floor);
+        plain.Execute("DELETE FROM phone_book_entries WHERE checksum = 0");
+    }
+    {
+        Check(GETPHONEBOOKENTRY(p, static_cast<DWORD>(count / 3), &record, nullptr) == 0, "get third");
+        double ours = Median(writeRuns, [&] {
+            record.breakTime++;
+            Check(SAVEPHONEBOOKENTRY(p, record.recordId, &record, 0) == 0, "save");
+        });
+        std::string id = record.recordId;
+        double floor = Median(writeRuns, [&] {
+            record.breakTime++;
+            plain.Sql("UPDATE phone_book_entries SET record = ? WHERE id = (SELECT id FROM phone_book_entries"
+                      " WHERE record_id = ? LIMIT 1)")
+                .Bind(&record, sizeof record)
+                .Bind(id.data(), id.size())
+                .Execute();
+        });
+        Report(count, "SAVEPHONEBOOKENTRY, existing entry", ours, floor);
+    }
+    {
+        DWORD middle = static_cast<DWORD>(count / 2);
+        std::vector<double> pairs;
+        for (int i = 0; i < writeRuns; ++i) {
+            double start = bench::NowMs();
+            Check(DELETEPHONEBOOKENTRY(p, middle, nullptr) == 0, "delete");
+            Check(PACKPHONEBOOK(p) == 0, "pack");
+            pairs.push_back(bench::NowMs() - start);
+        }
+        double floor = Median(writeRuns, [&] {
+            plain.Sql("DELETE FROM phone_book_entries WHERE id = (SELECT id FROM phone_book_entries ORDER BY id"
+                      " LIMIT 1 OFFSET ?)")
+                .Bind(int64_t(middle - 1))
+                .Execute();
+        });
+        Report(count, "DELETEPHONEBOOKENTRY + PACKPHONEBOOK, middle", bench::Median(pairs), floor);
+    }
+    dirstore::CloseCachedStore();
+    admin.Execute("DROP SCHEMA " + schema + " CASCADE");
+    DeleteFileA(path.c_str());
+}
+
+}  // namespace
+
+int RunServerBench(const std::string& connection, const std::vector<size_t>& sizes)
+{
+    try {
+        OdbcConnection admin(connection, 10);
+        for (size_t count : sizes)
+            Measure(admin, connection, count);
+    } catch (const OdbcError& error) {
+        fprintf(stderr, "server: %s %s\n", error.state.c_str(), error.words.c_str());
+        return 1;
+    }
+    printf("| entries | call | ms (median) | plain ODBC ms | ratio |\n|---:|---|---:|---:|---:|\n");
+    for (const Row& row : rows)
+        printf("| %zu | %s | %.3f | %.3f | %.2f |\n", row.entries, row.call.c_str(), row.ms, row.floor, row.ms / row.floor);
+    return 0;
+}

@@ -1,0 +1,227 @@
+// ODBC handles, prepared statements and failures. The ANSI functions are called by their
+// plain names: Wine's odbc32 hands those to the host's unixODBC.
+#include "odbc_connection.h"
+
+#include <cstring>
+
+namespace dirstore {
+namespace {
+
+bool IsLostState(const std::string& state)
+{
+    // Connection exceptions, and the server shutting down or restarting.
+    return state.compare(0, 2, "08") == 0 || state == "57P01" || state == "57P02" || state == "57P03";
+}
+
+bool ConnectionDead(SQLHDBC connection)
+{
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    return connection != SQL_NULL_HDBC &&
+           SQL_SUCCEEDED(SQLGetConnectAttr(connection, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) &&
+           dead == SQL_CD_TRUE;
+}
+
+[[noreturn]] void Throw(SQLSMALLINT type, SQLHANDLE handle, SQLHDBC connection)
+{
+    OdbcError error{"", "", false};
+    SQLCHAR state[6] = "";
+    SQLCHAR message[1024] = "";
+    SQLINTEGER native = 0;
+    SQLSMALLINT length = 0;
+    for (SQLSMALLINT record = 1; handle && record <= 3; ++record) {
+        if (!SQL_SUCCEEDED(SQLGetDiagRec(type, handle, record, state, &native, message, sizeof message, &length)))
+            break;
+        if (record == 1)
+            error.state = reinterpret_cast<char*>(state);
+        if (!error.words.empty())
+            error.words += "\n";
+        error.words += reinterpret_cast<char*>(message);
+        error.lost = error.lost || IsLostState(reinterpret_cast<char*>(state));
+    }
+    error.lost = error.lost || ConnectionDead(connection);
+    throw error;
+}
+
+void CheckOn(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, SQLHDBC connection)
+{
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA)
+        Throw(type, handle, connection);
+}
+
+}  // namespace
+
+OdbcStatement::OdbcStatement(SQLHDBC connection, const std::string& sql) : connection_(connection)
+{
+    CheckOn(SQLAllocHandle(SQL_HANDLE_STMT, connection, &handle_), SQL_HANDLE_DBC, connection, connection);
+    Check(SQLPrepare(handle_, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS));
+}
+
+OdbcStatement::~OdbcStatement()
+{
+    if (handle_ != SQL_NULL_HSTMT)
+        SQLFreeHandle(SQL_HANDLE_STMT, handle_);
+}
+
+void OdbcStatement::Check(SQLRETURN rc)
+{
+    CheckOn(rc, SQL_HANDLE_STMT, handle_, connection_);
+}
+
+OdbcStatement& OdbcStatement::Bind(int64_t value)
+{
+    Parameter& parameter = parameters_.at(bound_);
+    parameter.value = value;
+    parameter.length = sizeof value;
+    ++bound_;
+    Check(SQLBindParameter(handle_, bound_, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &parameter.value, 0,
+                           &parameter.length));
+    return *this;
+}
+
+OdbcStatement& OdbcStatement::Bind(const void* bytes, size_t size)
+{
+    Parameter& parameter = parameters_.at(bound_);
+    parameter.length = static_cast<SQLLEN>(size);
+    ++bound_;
+    // An empty value still needs somewhere to point.
+    void* data = size ? const_cast<void*>(bytes) : &parameter.value;
+    Check(SQLBindParameter(handle_, bound_, SQL_PARAM_INPUT, SQL_C_BINARY, SQL_VARBINARY, size ? size : 1, 0, data,
+                           static_cast<SQLLEN>(size), &parameter.length));
+    return *this;
+}
+
+OdbcStatement& OdbcStatement::Execute()
+{
+    bound_ = 0;
+    Check(SQLExecute(handle_));
+    return *this;
+}
+
+bool OdbcStatement::Fetch()
+{
+    SQLRETURN rc = SQLFetch(handle_);
+    if (rc == SQL_NO_DATA)
+        return false;
+    Check(rc);
+    return true;
+}
+
+int64_t OdbcStatement::Int(SQLUSMALLINT column)
+{
+    int64_t value = 0;
+    SQLLEN length = 0;
+    Check(SQLGetData(handle_, column, SQL_C_SBIGINT, &value, sizeof value, &length));
+    return length == SQL_NULL_DATA ? 0 : value;
+}
+
+SQLLEN OdbcStatement::Bytes(SQLUSMALLINT column, void* buffer, size_t size)
+{
+    char none;
+    SQLLEN length = 0;
+    SQLRETURN rc = SQLGetData(handle_, column, SQL_C_BINARY, size ? buffer : &none, static_cast<SQLLEN>(size), &length);
+    if (rc == SQL_NO_DATA)
+        return 0;
+    // Truncation (01004) is a success with information: the caller compares the length.
+    Check(rc);
+    return length == SQL_NULL_DATA ? -1 : length;
+}
+
+void OdbcStatement::Close() noexcept
+{
+    SQLFreeStmt(handle_, SQL_CLOSE);
+    SQLFreeStmt(handle_, SQL_RESET_PARAMS);
+    bound_ = 0;
+}
+
+OdbcConnection::OdbcConnection(const std::string& connection, SQLULEN loginSeconds)
+{
+    SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment_);
+    if (!SQL_SUCCEEDED(rc)) {
+        // Under Wine this is what a host without unixODBC gives, with no diagnostics.
+        environment_ = SQL_NULL_HENV;
+        throw OdbcError{"", "no ODBC driver manager could be loaded", false};
+    }
+    SQLSetEnvAttr(environment_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    CheckOn(SQLAllocHandle(SQL_HANDLE_DBC, environment_, &handle_), SQL_HANDLE_ENV, environment_, SQL_NULL_HDBC);
+    SQLSetConnectAttr(handle_, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(loginSeconds), 0);
+    SQLSetConnectAttr(handle_, SQL_ATTR_CONNECTION_TIMEOUT, reinterpret_cast<SQLPOINTER>(loginSeconds), 0);
+    SQLCHAR out[1024];
+    SQLSMALLINT outLength = 0;
+    rc = SQLDriverConnect(handle_, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(connection.c_str())), SQL_NTS,
+                          out, sizeof out, &outLength, SQL_DRIVER_NOPROMPT);
+    // The completed connection string may hold a password: it is never kept.
+    SecureZeroMemory(out, sizeof out);
+    if (!SQL_SUCCEEDED(rc)) {
+        try {
+            Throw(SQL_HANDLE_DBC, handle_, SQL_NULL_HDBC);
+        } catch (...) {
+            SQLFreeHandle(SQL_HANDLE_DBC, handle_);
+            SQLFreeHandle(SQL_HANDLE_ENV, environment_);
+            throw;
+        }
+    }
+    connected_ = true;
+}
+
+OdbcConnection::~OdbcConnection()
+{
+    statements_.clear();
+    if (connected_) {
+        SQLEndTran(SQL_HANDLE_DBC, handle_, SQL_ROLLBACK);
+        SQLDisconnect(handle_);
+    }
+    if (handle_ != SQL_NULL_HDBC)
+        SQLFreeHandle(SQL_HANDLE_DBC, handle_);
+    if (environment_ != SQL_NULL_HENV)
+        SQLFreeHandle(SQL_HANDLE_ENV, environment_);
+}
+
+OdbcStatement& OdbcConnection::Sql(const std::string& sql)
+{
+    auto found = statements_.find(sql);
+    if (found == statements_.end())
+        found = statements_.emplace(sql, std::make_unique<OdbcStatement>(handle_, sql)).first;
+    found->second->Close();
+    return *found->second;
+}
+
+void OdbcConnection::Execute(const std::string& sql)
+{
+    SQLHSTMT statement = SQL_NULL_HSTMT;
+    CheckOn(SQLAllocHandle(SQL_HANDLE_STMT, handle_, &statement), SQL_HANDLE_DBC, handle_, handle_);
+    SQLRETURN rc = SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS);
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
+        try {
+            Throw(SQL_HANDLE_STMT, statement, handle_);
+        } catch (...) {
+            SQLFreeHandle(SQL_HANDLE_STMT, statement);
+            throw;
+        }
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, statement);
+}
+
+void OdbcConnection::SetAutocommit(bool on)
+{
+    CheckOn(SQLSetConnectAttr(handle_, SQL_ATTR_AUTOCOMMIT,
+                              reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF), 0),
+            SQL_HANDLE_DBC, handle_, handle_);
+}
+
+void OdbcConnection::SetRepeatableRead()
+{
+    CheckOn(SQLSetConnectAttr(handle_, SQL_ATTR_TXN_ISOLATION, reinterpret_cast<SQLPOINTER>(SQL_TXN_REPEATABLE_READ), 0),
+            SQL_HANDLE_DBC, handle_, handle_);
+}
+
+void OdbcConnection::Commit()
+{
+    CheckOn(SQLEndTran(SQL_HANDLE_DBC, handle_, SQL_COMMIT), SQL_HANDLE_DBC, handle_, handle_);
+}
+
+void OdbcConnection::Rollback() noexcept
+{
+    SQLEndTran(SQL_HANDLE_DBC, handle_, SQL_ROLLBACK);
+}
+
+}  // namespace dirstore

@@ -1,0 +1,83 @@
+// A connection to a database server through ODBC (odbc32): handles that free themselves,
+// statements prepared once and run with bound parameters only, and every failure as its
+// SQLSTATE with the driver's own words.
+#pragma once
+
+#include <windows.h>
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace dirstore {
+
+// Thrown by this layer only; the server store turns it into a status.
+struct OdbcError {
+    std::string state;  // the SQLSTATE, five characters; empty when the driver gave none
+    std::string words;  // the driver's message
+    bool lost;          // the connection is gone
+};
+
+class OdbcStatement {
+public:
+    OdbcStatement(SQLHDBC connection, const std::string& sql);
+    ~OdbcStatement();
+    OdbcStatement(const OdbcStatement&) = delete;
+    OdbcStatement& operator=(const OdbcStatement&) = delete;
+
+    // Parameters in order, from the first; what they point at must live until Execute.
+    OdbcStatement& Bind(int64_t value);
+    OdbcStatement& Bind(const void* bytes, size_t size);  // bytea
+    // Runs the statement with the parameters bound since the last run.
+    OdbcStatement& Execute();
+    bool Fetch();
+    int64_t Int(SQLUSMALLINT column);
+    // A binary column's bytes, at most size of them; its whole length, or -1 for NULL.
+    SQLLEN Bytes(SQLUSMALLINT column, void* buffer, size_t size);
+    // Ends reading the result, so that the statement can run again.
+    void Close() noexcept;
+
+private:
+    struct Parameter {
+        int64_t value;
+        SQLLEN length;
+    };
+    void Check(SQLRETURN rc);
+
+    SQLHDBC connection_;
+    SQLHSTMT handle_ = SQL_NULL_HSTMT;
+    std::array<Parameter, 16> parameters_{};
+    SQLUSMALLINT bound_ = 0;
+};
+
+class OdbcConnection {
+public:
+    // Connects with an ODBC connection string (a DSN or a DSN-less one), waiting at most
+    // loginSeconds for the server; throws OdbcError.
+    OdbcConnection(const std::string& connection, SQLULEN loginSeconds);
+    ~OdbcConnection();
+    OdbcConnection(const OdbcConnection&) = delete;
+    OdbcConnection& operator=(const OdbcConnection&) = delete;
+
+    // The statement for sql, prepared on first use and kept; closed, ready to run.
+    OdbcStatement& Sql(const std::string& sql);
+    // Runs a statement of our own without parameters or results.
+    void Execute(const std::string& sql);
+    void SetAutocommit(bool on);
+    void SetRepeatableRead();
+    void Commit();
+    void Rollback() noexcept;
+
+private:
+    SQLHENV environment_ = SQL_NULL_HENV;
+    SQLHDBC handle_ = SQL_NULL_HDBC;
+    bool connected_ = false;
+    std::map<std::string, std::unique_ptr<OdbcStatement>> statements_;
+};
+
+}  // namespace dirstore

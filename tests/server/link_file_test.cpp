@@ -1,0 +1,189 @@
+// Link files: what names a server phone book, what is refused and why, the books a host
+// may read but not change, and another program's writer lock.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "messages.h"
+#include "odbc_connection.h"
+#include "server_book.h"
+#include "server_books.h"
+#include "store.h"
+#include "test_paths.h"
+
+using Ids_ = std::vector<std::string>;
+
+namespace {
+
+const char kSecret[] = "s3cret-Word";
+
+struct LinkCase {
+    const char* name;
+    std::string text;
+    WORD status;
+};
+
+}  // namespace
+
+TEST(ServerLinkFiles, refusesALinkFileWithAPasswordOrNoServerAndLeavesEveryFileAlone)
+{
+    std::string server = TestServer();
+    ASSERT_FALSE(server.empty());
+    const std::string head = "[Server phone book]\r\n";
+    const LinkCase cases[] = {
+        {"PWD= in the connection", head + "Connection=" + server + ";PWD=" + kSecret + "\r\n", DIRSTORE_LINK_PASSWORD},
+        {"password = in any case", head + "Connection=" + server + "; password = " + kSecret + "\r\n",
+         DIRSTORE_LINK_PASSWORD},
+        {"a password in braces", head + "Connection=" + server + ";Pwd={" + kSecret + ";x}\r\n",
+         DIRSTORE_LINK_PASSWORD},
+        {"a password line of its own", head + "Connection=" + server + "\r\nPassword=" + kSecret + "\r\n",
+         DIRSTORE_LINK_PASSWORD},
+        {"no Connection line", head + "Server=127.0.0.1\r\n", DIRSTORE_LINK_INCOMPLETE},
+        {"an empty Connection", head + "Connection=\r\n", DIRSTORE_LINK_INCOMPLETE},
+        {"a DSN that is not there", head + "Connection=DSN=no-such-phone-book-dsn\r\n", DIRSTORE_SERVER_REFUSED},
+        {"a database that is not there", head + "Connection=" + server + ";Database=no_such_book_db\r\n",
+         DIRSTORE_SERVER_REFUSED},
+        {"a damaged first line", "[Server phone bok]\r\nConnection=" + server + "\r\n", DIRSTORE_NOT_PHONE_BOOK},
+        {"more on the first line", "[Server phone book] office\r\nConnection=" + server + "\r\n",
+         DIRSTORE_NOT_PHONE_BOOK},
+    };
+    int n = 0;
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = TestFolder() + "link" + std::to_string(++n) + ".pbk";
+        WriteWholeFile(path, c.text);
+        DWORD count = 77;
+        WORD status = GETNUMPHONEBOOKENTRIES(path.c_str(), &count);
+        EXPECT_EQ(status, c.status);
+        EXPECT_FALSE(ISOURPHONEBOOK(path.c_str()));
+        PhoneBookRecord entry = Entry("New");
+        EXPECT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &entry), c.status);
+        EXPECT_EQ(ReadWholeFile(path), c.text) << "the link file was written";
+
+        std::string message = dirstore::StatusMessage(status);
+        EXPECT_NE(message.find(path), std::string::npos) << message;
+        EXPECT_EQ(message.find(kSecret), std::string::npos) << "the message shows the password: " << message;
+        if (c.status == DIRSTORE_LINK_PASSWORD) {
+            EXPECT_NE(message.find("password file"), std::string::npos) << "where the password belongs: " << message;
+        }
+    }
+}
+
+TEST(ServerLinkFiles, aConnectionWithBracesAndCommentsNamesTheBookAndNoPasswordIsSeenInAValue)
+{
+    std::string path = NewServerBook();
+    ASSERT_FALSE(path.empty());
+    std::string connection = LinkConnection(path);
+    WriteWholeFile(path, "\xEF\xBB\xBF[Server phone book]\n; the office's phones\n\nConnection = " + connection +
+                             ";Description={not a Pwd=x; nor Password=y}\n");
+    PhoneBookRecord entry = Entry("Here");
+    ASSERT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &entry), DIRSTORE_OK);
+    EXPECT_TRUE(ISOURPHONEBOOK(path.c_str()));
+    EXPECT_EQ(Ids(path), (Ids_{"Here"}));
+    std::string plain = TestFolder() + "plain.pbk";
+    WriteLink(plain, connection);
+    EXPECT_TRUE(HoldsOnServer(plain, "(SELECT count(*) FROM phone_book_entries) = 1"));
+}
+
+TEST(ServerLinkFiles, aReadOnlyLinkFileGivesABookThatIsReadButNeverWritten)
+{
+    std::string path = NewServerBook();
+    ASSERT_FALSE(path.empty());
+    for (const char* id : {"b", "A"}) {
+        PhoneBookRecord entry = Entry(id);
+        ASSERT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &entry), DIRSTORE_OK);
+    }
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+
+    EXPECT_FALSE(ISOURPHONEBOOK(path.c_str()));
+    // Read back in physical order, as every book the host may not change.
+    EXPECT_EQ(Ids(path, GETPHONEBOOKTAG(0)), (Ids_{"b", "A"}));
+    PhoneBookRecord entry = Entry("C");
+    EXPECT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &entry), DIRSTORE_READ_ONLY);
+    EXPECT_EQ(SAVEPHONEBOOKENTRY(path.c_str(), "b", &entry, 0), DIRSTORE_READ_ONLY);
+    EXPECT_EQ(DELETEPHONEBOOKENTRY(path.c_str(), 1, nullptr), DIRSTORE_READ_ONLY);
+    EXPECT_EQ(PACKPHONEBOOK(path.c_str()), DIRSTORE_READ_ONLY);
+    EXPECT_TRUE(HoldsOnServer(path, "(SELECT count(*) FROM phone_book_entries WHERE marked = 0) = 2"));
+    EXPECT_TRUE(HoldsOnServer(path, "(SELECT revision FROM phone_book) = 2")) << "a refused write moved the revision";
+
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL));
+    EXPECT_TRUE(ISOURPHONEBOOK(path.c_str()));
+    EXPECT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &entry), DIRSTORE_OK);
+}
+
+TEST(ServerLinkFiles, aUserWithoutWriteRightsGetsAReadOnlyBook)
+{
+    std::string path = NewServerBook();
+    ASSERT_FALSE(path.empty());
+    PhoneBookRecord entry = Entry("Kept");
+    ASSERT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &entry), DIRSTORE_OK);
+    ASSERT_EQ(RunOnServer(path, "REVOKE INSERT, UPDATE, DELETE ON phone_book_entries FROM CURRENT_USER"), "");
+
+    // Found out by the write the server refuses, and by the next program at once.
+    PhoneBookRecord other = Entry("Other");
+    EXPECT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &other), DIRSTORE_READ_ONLY);
+    EXPECT_FALSE(ISOURPHONEBOOK(path.c_str()));
+    dirstore::CloseCachedStore();
+    EXPECT_FALSE(ISOURPHONEBOOK(path.c_str()));
+    EXPECT_EQ(Ids(path), (Ids_{"Kept"}));
+    EXPECT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &other), DIRSTORE_READ_ONLY);
+    EXPECT_TRUE(HoldsOnServer(path, "(SELECT count(*) FROM phone_book_entries) = 1"));
+}
+
+TEST(ServerLinkFiles, aBookOfANewerFormatIsReadButNeverWritten)
+{
+    std::string path = NewServerBook();
+    ASSERT_FALSE(path.empty());
+    PhoneBookRecord entry = Entry("Kept");
+    ASSERT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &entry), DIRSTORE_OK);
+    ASSERT_TRUE(ISOURPHONEBOOK(path.c_str()));
+    ASSERT_EQ(RunOnServer(path, "UPDATE phone_book SET format = format + 1, revision = 100"), "");
+
+    EXPECT_FALSE(ISOURPHONEBOOK(path.c_str()));
+    EXPECT_EQ(Ids(path), (Ids_{"Kept"}));
+    EXPECT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &entry), DIRSTORE_NEWER_VERSION);
+    EXPECT_EQ(SAVEPHONEBOOKENTRY(path.c_str(), "Kept", &entry, 0), DIRSTORE_NEWER_VERSION);
+    EXPECT_EQ(DELETEPHONEBOOKENTRY(path.c_str(), 1, nullptr), DIRSTORE_NEWER_VERSION);
+    EXPECT_EQ(PACKPHONEBOOK(path.c_str()), DIRSTORE_NEWER_VERSION);
+    EXPECT_TRUE(HoldsOnServer(path, "(SELECT revision FROM phone_book) = 100")) << "the newer book was written";
+}
+
+TEST(ServerLinkFiles, theTablesAndTagsAreMadeOnFirstUseOfAnEmptySchema)
+{
+    std::string path = NewServerBook();
+    ASSERT_FALSE(path.empty());
+    EXPECT_TRUE(HoldsOnServer(path, "to_regclass('phone_book') IS NULL"));
+    EXPECT_TRUE(ISOURPHONEBOOK(path.c_str()));
+    EXPECT_TRUE(HoldsOnServer(path, "(SELECT count(*) FROM phone_book) = 1"));
+    for (WORD tag = 0; tag < 3; ++tag)
+        EXPECT_TRUE(ISTAGAVAILABLE(path.c_str(), GETPHONEBOOKTAG(tag))) << GETPHONEBOOKTAG(tag);
+}
+
+TEST(ServerLinkFiles, aWriterLockHeldByAnotherConnectionIsWaitedForBoundedThenBusyAndReadsGoOn)
+{
+    std::string path = NewServerBook();
+    ASSERT_FALSE(path.empty());
+    PhoneBookRecord entry = Entry("Kept");
+    ASSERT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &entry), DIRSTORE_OK);
+    try {
+        // Another program in the middle of a change: it holds the book's writer lock.
+        dirstore::OdbcConnection other(LinkConnection(path), 10);
+        other.SetAutocommit(false);
+        other.Execute("UPDATE phone_book SET revision = revision");
+
+        PhoneBookRecord added = Entry("Added");
+        DWORD started = GetTickCount();
+        EXPECT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &added), DIRSTORE_BUSY);
+        DWORD waited = GetTickCount() - started;
+        EXPECT_GE(waited, dirstore::kLockWait / 2) << "it did not wait for the lock";
+        EXPECT_LT(waited, 5 * dirstore::kLockWait) << "it waited without bound";
+        EXPECT_EQ(Ids(path), (Ids_{"Kept"})) << "reads wait for no writer";
+
+        other.Rollback();
+        EXPECT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &added), DIRSTORE_OK);
+        EXPECT_EQ(Ids(path), (Ids_{"Kept", "Added"}));
+    } catch (const dirstore::OdbcError& error) {
+        FAIL() << error.state << " " << error.words;
+    }
+}

@@ -1,0 +1,113 @@
+// A server that goes away while a host has the book open, through a relay of the test's
+// own: a clear status with the driver's words, no hang, nothing lost, and the next call
+// works once the server is back.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "messages.h"
+#include "server_book.h"
+#include "server_books.h"
+#include "server_relay.h"
+
+using Ids_ = std::vector<std::string>;
+
+namespace {
+
+// Far above the store's own bounds (a login gives up after 3 s), far below a hang.
+const DWORD kNoHang = 10000;
+
+class ServerGone : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        direct_ = NewServerBook("direct.pbk");
+        ASSERT_FALSE(direct_.empty());
+        relay_ = std::make_unique<ServerRelay>(PortOf(TestServer()));
+        ASSERT_NE(relay_->Port(), 0);
+        path_ = direct_.substr(0, direct_.size() - strlen("direct.pbk")) + "relayed.pbk";
+        WriteLink(path_, WithPort(LinkConnection(direct_), relay_->Port()));
+        for (const char* id : {"A", "B", "C"}) {
+            PhoneBookRecord entry = Entry(id);
+            ASSERT_EQ(ADDPHONEBOOKENTRY(path_.c_str(), &entry), DIRSTORE_OK);
+        }
+    }
+
+    std::string direct_;  // the same book, not through the relay
+    std::string path_;
+    std::unique_ptr<ServerRelay> relay_;
+};
+
+}  // namespace
+
+TEST_F(ServerGone, aStoppedServerGivesTheUnreachableStatusAtOnceAndTheNextCallWorksWhenItIsBack)
+{
+    DWORD position = 0;
+    ASSERT_EQ(FINDPHONEBOOKENTRYNAME(path_.c_str(), "B", &position), DIRSTORE_OK);
+    relay_->Stop();
+
+    PhoneBookRecord d = Entry("D");
+    PhoneBookRecord changed = Entry("B", "changed");
+    DWORD count = 0;
+    DWORD started = GetTickCount();
+    EXPECT_EQ(ADDPHONEBOOKENTRY(path_.c_str(), &d), DIRSTORE_SERVER_UNREACHABLE);
+    EXPECT_LT(GetTickCount() - started, kNoHang) << "the add hung";
+    std::string message = dirstore::StatusMessage(DIRSTORE_SERVER_UNREACHABLE);
+    EXPECT_EQ(message.rfind("The phone book server cannot be reached\n", 0), 0u) << message;
+    EXPECT_NE(message.find(path_), std::string::npos) << message;
+    EXPECT_NE(message.find("The server's driver said: "), std::string::npos) << message;
+    EXPECT_EQ(message.find(LinkConnection(path_)), std::string::npos) << "the message shows the connection";
+
+    started = GetTickCount();
+    EXPECT_EQ(SETPHONEBOOKENTRY(path_.c_str(), position, &changed, -1, nullptr), DIRSTORE_SERVER_UNREACHABLE);
+    EXPECT_EQ(GETNUMPHONEBOOKENTRIES(path_.c_str(), &count), DIRSTORE_SERVER_UNREACHABLE);
+    WORD status = 0;
+    Ids(path_, nullptr, &status);
+    EXPECT_EQ(status, DIRSTORE_SERVER_UNREACHABLE);
+    EXPECT_FALSE(ISOURPHONEBOOK(path_.c_str()));
+    EXPECT_LT(GetTickCount() - started, 4 * kNoHang) << "calls hung";
+
+    relay_->Start();
+    ASSERT_EQ(GETNUMPHONEBOOKENTRIES(path_.c_str(), &count), DIRSTORE_OK);
+    EXPECT_EQ(count, 3u);
+    EXPECT_EQ(Ids(path_), (Ids_{"A", "B", "C"})) << "a call the server never saw was applied";
+    // The position found before the server went away is still B's: nobody changed the book.
+    EXPECT_EQ(SETPHONEBOOKENTRY(path_.c_str(), position, &changed, -1, nullptr), DIRSTORE_OK);
+    EXPECT_EQ(ADDPHONEBOOKENTRY(path_.c_str(), &d), DIRSTORE_OK);
+    EXPECT_EQ(Ids(direct_), (Ids_{"A", "B", "C", "D"}));
+    EXPECT_TRUE(HoldsOnServer(direct_, "(SELECT count(*) FROM phone_book_entries"
+                                       " WHERE record_id = 'B'::bytea AND last_name = 'changed'::bytea) = 1"));
+}
+
+TEST_F(ServerGone, aConnectionCutBetweenTwoCallsIsMadeAgainWithinTheNextCall)
+{
+    DWORD position = 0;
+    ASSERT_EQ(FINDPHONEBOOKENTRYNAME(path_.c_str(), "C", &position), DIRSTORE_OK);
+    relay_->Cut();
+    EXPECT_EQ(DELETEPHONEBOOKENTRY(path_.c_str(), position, nullptr), DIRSTORE_OK);
+    relay_->Cut();
+    EXPECT_EQ(PACKPHONEBOOK(path_.c_str()), DIRSTORE_OK);
+    relay_->Cut();
+    PhoneBookRecord d = Entry("D");
+    EXPECT_EQ(ADDPHONEBOOKENTRY(path_.c_str(), &d), DIRSTORE_OK);
+    relay_->Cut();
+    EXPECT_EQ(Ids(path_), (Ids_{"A", "B", "D"}));
+    EXPECT_EQ(Ids(direct_), (Ids_{"A", "B", "D"})) << "a change was made twice or not at all";
+}
+
+TEST_F(ServerGone, anotherProgramsChangeWhileTheServerWasAwayStillMakesOldPositionsStale)
+{
+    DWORD position = 0;
+    ASSERT_EQ(FINDPHONEBOOKENTRYNAME(path_.c_str(), "C", &position), DIRSTORE_OK);
+    relay_->Stop();
+    // Another program, not behind this relay, deletes A and packs.
+    ASSERT_EQ(RunOnServer(direct_, "DELETE FROM phone_book_entries WHERE record_id = 'A'::bytea;"
+                                   " UPDATE phone_book SET revision = revision + 1"),
+              "");
+    PhoneBookRecord read;
+    EXPECT_EQ(GETPHONEBOOKENTRY(path_.c_str(), position, &read, nullptr), DIRSTORE_SERVER_UNREACHABLE);
+    relay_->Start();
+    EXPECT_EQ(DELETEPHONEBOOKENTRY(path_.c_str(), position, nullptr), DIRSTORE_CHANGED_ELSEWHERE);
+    EXPECT_EQ(Ids(path_), (Ids_{"B", "C"}));
+}
