@@ -11,33 +11,38 @@ namespace {
 // A book that keeps changing under us is given up after this many readings.
 constexpr int kReadAttempts = 5;
 
-// The enumeration's deleted marks, in physical order: the callback has no context of its own.
-std::vector<bool>* listedMarks = nullptr;
+struct Listed {
+    std::string recordId;
+    bool marked;
+};
 
-WORD WINAPI CollectMark(char*, char*, WORD flag)
+// What the enumeration lists, in physical order: the callback has no context of its own.
+std::vector<Listed>* listed = nullptr;
+
+WORD WINAPI CollectListed(char* recordId, char*, WORD flag)
 {
-    listedMarks->push_back(flag != 0);
+    listed->push_back({recordId, flag != 0});
     return 0;
 }
 
 WORD ReadOnce(const FileName& book, BookContents* contents, Progress* progress)
 {
-    std::vector<bool> marks;
-    listedMarks = &marks;
-    WORD status = TELVANEENUMENTRIES(book.ansi.c_str(), CollectMark, GETPHONEBOOKFIELD(0), nullptr, nullptr);
-    listedMarks = nullptr;
+    std::vector<Listed> entries;
+    listed = &entries;
+    WORD status = TELVANEENUMENTRIES(book.ansi.c_str(), CollectListed, GETPHONEBOOKFIELD(0), nullptr, nullptr);
+    listed = nullptr;
     if (status != DIRSTORE_OK)
         return status;
     contents->entries.clear();
     contents->marked = 0;
-    for (DWORD position = 1; position <= marks.size(); ++position) {
+    for (DWORD position = 1; position <= entries.size(); ++position) {
         if (progress)
-            progress->Step("reading " + book.shown, position, marks.size());
-        if (marks[position - 1]) {
+            progress->Step("reading " + book.shown, position, entries.size());
+        if (entries[position - 1].marked) {
             ++contents->marked;
             continue;
         }
-        BookEntry entry{position, DIRSTORE_OK, {}};
+        BookEntry entry{position, entries[position - 1].recordId, DIRSTORE_OK, {}};
         entry.status = GETPHONEBOOKENTRY(book.ansi.c_str(), position, &entry.record, nullptr);
         if (entry.status == DIRSTORE_CHANGED_ELSEWHERE)
             return entry.status;
@@ -99,6 +104,9 @@ std::string StatusText(WORD status)
     int length = store ? LoadStringA(store, status, text, sizeof text) : 0;
     std::string words(text, length > 0 ? length : 0);
     words = words.substr(0, words.find("\n\n"));
+    // A title such as "Error:  Invalid Phone Book" needs no "Error:" after "pbook: FILE:".
+    if (words.compare(0, 6, "Error:") == 0)
+        words.erase(0, words.find_first_not_of(' ', 6));
     if (words.empty())
         words = "store status " + std::to_string(status);
     return Cp1252ToUtf8(words);

@@ -24,8 +24,9 @@ FileName MakeFileName(const std::wstring& wide);
 bool FileExists(const FileName& name);
 
 struct BookEntry {
-    DWORD position;  // physical
-    WORD status;     // 0, or why the entry could not be read
+    DWORD position;        // physical
+    std::string listedId;  // the record ID as the listing gave it, even when the entry cannot be read
+    WORD status;           // 0, or why the entry could not be read
     PhoneBookRecord record;
 };
 

@@ -34,7 +34,7 @@ int RunCheck(const Invocation& invocation)
     size_t problems = 0;
     status = CHECKPHONEBOOK(book.ansi.c_str());
     if (status == DIRSTORE_DAMAGED) {
-        ReportProblem("book", "", "the store's integrity check failed: " + StatusText(status));
+        ReportProblem("book", "", "the store's check of the whole book failed: " + StatusText(status));
         ++problems;
     } else if (status != DIRSTORE_OK) {
         ComplainStatus(book, status);
@@ -43,7 +43,7 @@ int RunCheck(const Invocation& invocation)
     for (const BookEntry& entry : contents.entries) {
         std::string where = "entry " + std::to_string(entry.position);
         if (entry.status != DIRSTORE_OK) {
-            ReportProblem(where, "", "cannot be read: " + StatusText(entry.status));
+            ReportProblem(where, Escaped(Cp1252ToUtf8(entry.listedId)), "cannot be read: " + StatusText(entry.status));
             ++problems;
             continue;
         }

@@ -20,6 +20,10 @@ struct Invocation {
     bool replace = false;
 };
 
+enum class ExportFormat { None, Csv, Vcard };
+// By the file's extension, letter case ignored.
+ExportFormat ExportFormatOf(const std::wstring& file);
+
 int RunList(const Invocation& invocation);
 int RunShow(const Invocation& invocation);
 int RunFind(const Invocation& invocation);

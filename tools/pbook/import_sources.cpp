@@ -10,13 +10,21 @@ namespace pbook {
 int ReadSource(const FileName& file, std::vector<Incoming>* entries, Progress* progress)
 {
     // The store would make a new, empty book of a missing name.
-    if (!RequireExistingBook(file))
+    if (!FileExists(file)) {
+        Complain(file, "no such file");
+        return kExitCannotRead;
+    }
+    if (!RequireStoreName(file))
         return kExitCannotRead;
     BookContents contents;
     WORD status = ReadBook(file, &contents, progress);
     if (status == DIRSTORE_OK) {
         std::vector<PhoneBookRecord> records;
         status = RecordsOf(contents, &records);
+    }
+    if (status == DIRSTORE_NOT_PHONE_BOOK) {
+        Complain(file, "neither a phone book nor a CSV or vCard file of contacts");
+        return kExitCannotRead;
     }
     if (status != DIRSTORE_OK) {
         ComplainStatus(file, status);

@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "book.h"
 #include "commands.h"
 #include "console.h"
 
@@ -115,6 +116,8 @@ int Parse(int count, wchar_t** arguments, const CommandInfo** info, Invocation* 
     size_t operands = invocation->operands.size();
     if (operands < (*info)->minOperands || ((*info)->maxOperands && operands > (*info)->maxOperands))
         return UsageError("wrong number of arguments for '" + invocation->command + "'");
+    if (invocation->command == "export" && ExportFormatOf(invocation->operands[1]) == ExportFormat::None)
+        return UsageError(MakeFileName(invocation->operands[1]).shown + ": the file's extension is .csv or .vcf");
     return kExitOk;
 }
 
