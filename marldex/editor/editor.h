@@ -7,6 +7,7 @@
 
 #include "core/value_tables.h"
 #include "phonebook.h"
+#include "record_id_rule.h"
 
 // Record editor dialog (editor_dialog.cpp).
 void ShowEditorTitle(HWND dialog);
@@ -63,10 +64,9 @@ extern WORD settingRecordId;
 void ClearRecordIdFlags();
 void OnRecordIdChanged(HWND dialog);
 void ProposeRecordId(HWND dialog);
-// The proposal's text from the names and company; empty when there is none.
-void MakeRecordIdProposal(const char* lastName, const char* firstName, const char* company,
-                          char (&proposal)[sizeof(PhoneBookRecord::recordId)]);
-void RemoveChars(char* text, const char* set);
+// The proposal's rule is shared with the store's readers of contacts.
+using records::MakeRecordIdProposal;
+using records::RemoveChars;
 
 // Connection type names (connect_types.cpp).
 constexpr int kConnectTypes = 10;
