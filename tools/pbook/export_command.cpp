@@ -1,7 +1,11 @@
 // pbook export: the book written as a CSV or vCard file.
 #include <cwctype>
 
+#include "command_support.h"
 #include "commands.h"
+#include "console.h"
+#include "contacts.h"
+#include "files.h"
 
 namespace pbook {
 
@@ -16,9 +20,33 @@ ExportFormat ExportFormatOf(const std::wstring& file)
     return extension == L"csv" ? ExportFormat::Csv : extension == L"vcf" ? ExportFormat::Vcard : ExportFormat::None;
 }
 
-int RunExport(const Invocation&)
+int RunExport(const Invocation& invocation)
 {
-    return kExitProblem;
+    FileName book = MakeFileName(invocation.operands[0]);
+    FileName file = MakeFileName(invocation.operands[1]);
+    ExportFormat format = ExportFormatOf(file.wide);
+    std::vector<PhoneBookRecord> records;
+    Progress progress;
+    if (!RequireExistingBook(book) || !ReadRecords(book, &records, &progress))
+        return kExitCannotRead;
+    // A CSV or vCard file opened as a book is never written, not even with itself.
+    if (SameFile(book, file)) {
+        Complain(file, "is the book itself; nothing was written");
+        return kExitProblem;
+    }
+    std::vector<std::string> notes;
+    std::string bytes = format == ExportFormat::Csv ? contacts::WriteCsv(records, &notes)
+                                                    : contacts::WriteVcard(records, &notes);
+    std::string reason;
+    if (!ReplaceFile(file, bytes, &reason)) {
+        Complain(file, "cannot be written: " + reason);
+        return kExitProblem;
+    }
+    for (const std::string& note : notes)
+        Out("lost\t" + note);
+    Out(file.shown + ": " + std::to_string(records.size()) + " entries written as " +
+        (format == ExportFormat::Csv ? "CSV" : "vCard"));
+    return kExitOk;
 }
 
 }  // namespace pbook

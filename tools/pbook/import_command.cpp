@@ -1,12 +1,14 @@
 // pbook import: the entries of files added to a book in one change.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
 #include "command_support.h"
 #include "commands.h"
 #include "console.h"
+#include "contacts.h"
 #include "dirstore.h"
 #include "import_sources.h"
 #include "record_check.h"
@@ -15,25 +17,35 @@
 namespace pbook {
 namespace {
 
+constexpr size_t kInBook = static_cast<size_t>(-1);
+
 // What an incoming entry is compared by: the book's entries and those taken before it.
 struct Known {
     std::string recordId;
     std::string lastName;
     std::string firstName;
+    std::string company;
     std::string firstNumber;
     size_t batchIndex;  // kInBook, or where the entry is in the batch
 };
 
-constexpr size_t kInBook = static_cast<size_t>(-1);
-
 Known KnownOf(const PhoneBookRecord& record, size_t batchIndex)
 {
     return {FieldText(record.recordId), FieldText(record.lastName), FieldText(record.firstName),
-            UsedPhones(record) ? FieldText(record.phones[0].number) : "", batchIndex};
+            FieldText(record.company), UsedPhones(record) ? FieldText(record.phones[0].number) : "", batchIndex};
 }
 
-// Names compare as the store orders them, ASCII letter case ignored; an entry with no
-// name is told from others by its record ID alone.
+// Names compare as the store orders them, ASCII letter case ignored; an entry without
+// names goes by its company.
+bool SameName(const Known& a, const Known& b)
+{
+    if (CompareCaseBlind(a.lastName, b.lastName) != 0 || CompareCaseBlind(a.firstName, b.firstName) != 0)
+        return false;
+    return !a.lastName.empty() || !a.firstName.empty() || CompareCaseBlind(a.company, b.company) == 0;
+}
+
+// The name and first number as one key; empty for an entry without names, which is told
+// from others by its record ID alone.
 std::string NameKey(const Known& entry)
 {
     if (entry.lastName.empty() && entry.firstName.empty())
@@ -48,18 +60,17 @@ std::string NameKey(const Known& entry)
 
 class KnownEntries {
 public:
-    // The entry with the same record ID, else one with the same name and first number.
-    Known* Match(const Known& entry, bool* byRecordId)
+    Known* WithRecordId(const std::string& recordId)
     {
-        auto found = byRecordId_.find(entry.recordId);
-        *byRecordId = found != byRecordId_.end();
-        if (!*byRecordId) {
-            std::string name = NameKey(entry);
-            found = name.empty() ? byName_.end() : byName_.find(name);
-            if (found == byName_.end())
-                return nullptr;
-        }
-        return &entries_[found->second];
+        auto found = byRecordId_.find(recordId);
+        return found == byRecordId_.end() ? nullptr : &entries_[found->second];
+    }
+
+    Known* WithNameAndNumber(const Known& entry)
+    {
+        std::string name = NameKey(entry);
+        auto found = name.empty() ? byName_.end() : byName_.find(name);
+        return found == byName_.end() ? nullptr : &entries_[found->second];
     }
 
     // The first entry under a key keeps it, as the store's find keeps the first.
@@ -94,6 +105,12 @@ private:
     std::unordered_map<std::string, size_t> byName_;
 };
 
+void SetRecordId(PhoneBookRecord* record, const std::string& recordId)
+{
+    std::memset(record->recordId, 0, sizeof record->recordId);
+    std::memcpy(record->recordId, recordId.data(), std::min(recordId.size(), sizeof record->recordId - 1));
+}
+
 std::string Shown(const std::string& recordText)
 {
     return Escaped(Cp1252ToUtf8(recordText));
@@ -104,6 +121,97 @@ struct Tally {
     size_t replaced = 0;
     size_t skipped = 0;
     size_t changed = 0;
+};
+
+// Decides on each incoming entry in turn: the batch to save, and a line for each.
+class Importer {
+public:
+    Importer(const std::vector<PhoneBookRecord>& present, bool replace) : replace_(replace)
+    {
+        for (const PhoneBookRecord& record : present)
+            known_.Add(KnownOf(record, kInBook));
+    }
+
+    void Take(Incoming& entry)
+    {
+        Known key = KnownOf(entry.record, batch_.size());
+        // A contact's record ID held by an entry of another name is no sign of the same
+        // entry: the contact gets an ID of its own instead.
+        bool byRecordId = true;
+        Known* match = known_.WithRecordId(key.recordId);
+        if (match && !entry.idFromBook && !SameName(*match, key))
+            match = nullptr;
+        if (!match) {
+            byRecordId = false;
+            match = known_.WithNameAndNumber(key);
+        }
+        if (!match)
+            Add(entry, key);
+        else if (replace_)
+            Replace(entry, match);
+        else
+            Skip(entry, key, *match, byRecordId);
+    }
+
+    const std::vector<PhoneBookRecord>& Batch() const { return batch_; }
+    const std::vector<std::string>& Lines() const { return lines_; }
+    const Tally& Counts() const { return tally_; }
+
+private:
+    void Add(Incoming& entry, Known key)
+    {
+        if (known_.WithRecordId(key.recordId)) {
+            std::string unique = contacts::MakeUniqueId(
+                key.recordId, [this](const std::string& id) { return known_.WithRecordId(id) != nullptr; });
+            entry.notes.push_back("record ID " + Shown(key.recordId) + " is another entry's: saved as " + Shown(unique));
+            SetRecordId(&entry.record, unique);
+            key.recordId = unique;
+        }
+        known_.Add(key);
+        batch_.push_back(entry.record);
+        Report("added", entry);
+        ++tally_.added;
+    }
+
+    void Replace(Incoming& entry, Known* match)
+    {
+        // The replacement keeps the record ID scripts know the entry by.
+        if (match->recordId != FieldText(entry.record.recordId)) {
+            entry.notes.push_back("saved under the record ID " + Shown(match->recordId) + " of the entry it replaces");
+            SetRecordId(&entry.record, match->recordId);
+        }
+        size_t batchIndex = match->batchIndex;
+        known_.Replace(match, KnownOf(entry.record, batchIndex != kInBook ? batchIndex : batch_.size()));
+        if (batchIndex != kInBook)
+            batch_[batchIndex] = entry.record;
+        else
+            batch_.push_back(entry.record);
+        Report("replaced", entry);
+        ++tally_.replaced;
+    }
+
+    void Skip(const Incoming& entry, const Known& key, const Known& match, bool byRecordId)
+    {
+        std::string reason = byRecordId ? "the record ID is taken"
+                                        : "same name and first number as " + Shown(match.recordId);
+        lines_.push_back("skipped\t" + Shown(key.recordId) + "\t" + entry.where + "\t" + reason);
+        ++tally_.skipped;
+    }
+
+    void Report(const char* what, const Incoming& entry)
+    {
+        std::string id = Shown(FieldText(entry.record.recordId));
+        lines_.push_back(std::string(what) + "\t" + id + "\t" + entry.where);
+        for (const std::string& note : entry.notes)
+            lines_.push_back("changed\t" + id + "\t" + entry.where + "\t" + note);
+        tally_.changed += !entry.notes.empty();
+    }
+
+    bool replace_;
+    KnownEntries known_;
+    std::vector<PhoneBookRecord> batch_;
+    std::vector<std::string> lines_;
+    Tally tally_;
 };
 
 }  // namespace
@@ -123,63 +231,17 @@ int RunImport(const Invocation& invocation)
             return status;
         }
     }
-    BookContents contents;
-    WORD status = ReadBook(book, &contents, &progress);
     std::vector<PhoneBookRecord> present;
-    if (status == DIRSTORE_OK)
-        status = RecordsOf(contents, &present);
-    if (status != DIRSTORE_OK) {
-        ComplainStatus(book, status);
+    if (!ReadRecords(book, &present, &progress))
         return kExitCannotRead;
-    }
 
-    KnownEntries known;
-    for (const PhoneBookRecord& record : present)
-        known.Add(KnownOf(record, kInBook));
-    std::vector<PhoneBookRecord> batch;
-    std::vector<std::string> lines;
-    Tally tally;
-    for (Incoming& entry : incoming) {
-        Known key = KnownOf(entry.record, batch.size());
-        bool byRecordId = false;
-        Known* match = known.Match(key, &byRecordId);
-        std::string id = Shown(key.recordId);
-        if (match && !invocation.replace) {
-            std::string reason = byRecordId ? "the record ID is taken"
-                                            : "same name and first number as " + Shown(match->recordId);
-            lines.push_back("skipped\t" + id + "\t" + entry.where + "\t" + reason);
-            ++tally.skipped;
-            continue;
-        }
-        if (match) {
-            // The replacement keeps the record ID scripts know the entry by.
-            if (match->recordId != key.recordId) {
-                entry.notes.push_back("saved under the record ID " + Shown(match->recordId) + " of the entry it replaces");
-                std::memset(entry.record.recordId, 0, sizeof entry.record.recordId);
-                std::memcpy(entry.record.recordId, match->recordId.data(), match->recordId.size());
-            }
-            size_t batchIndex = match->batchIndex;
-            known.Replace(match, KnownOf(entry.record, batchIndex != kInBook ? batchIndex : batch.size()));
-            if (batchIndex != kInBook)
-                batch[batchIndex] = entry.record;
-            else
-                batch.push_back(entry.record);
-            lines.push_back("replaced\t" + Shown(match->recordId) + "\t" + entry.where);
-            ++tally.replaced;
-        } else {
-            known.Add(key);
-            batch.push_back(entry.record);
-            lines.push_back("added\t" + id + "\t" + entry.where);
-            ++tally.added;
-        }
-        for (const std::string& note : entry.notes)
-            lines.push_back("changed\t" + Shown(FieldText(entry.record.recordId)) + "\t" + entry.where + "\t" + note);
-        tally.changed += !entry.notes.empty();
-    }
-
+    Importer importer(present, invocation.replace);
+    for (Incoming& entry : incoming)
+        importer.Take(entry);
+    const std::vector<PhoneBookRecord>& batch = importer.Batch();
     if (!batch.empty()) {
         progress.Show("saving " + std::to_string(batch.size()) + " entries to " + book.shown, batch.size());
-        status = SAVEPHONEBOOKENTRIES(book.ansi.c_str(), batch.data(), static_cast<DWORD>(batch.size()));
+        WORD status = SAVEPHONEBOOKENTRIES(book.ansi.c_str(), batch.data(), static_cast<DWORD>(batch.size()));
         progress.Clear();
         if (status != DIRSTORE_OK) {
             ComplainStatus(book, status);
@@ -187,8 +249,9 @@ int RunImport(const Invocation& invocation)
             return kExitProblem;
         }
     }
-    for (const std::string& line : lines)
+    for (const std::string& line : importer.Lines())
         Out(line);
+    const Tally& tally = importer.Counts();
     Out(book.shown + ": " + std::to_string(tally.added) + " added, " + std::to_string(tally.replaced) + " replaced, " +
         std::to_string(tally.skipped) + " skipped, " + std::to_string(tally.changed) + " changed");
     return kExitOk;

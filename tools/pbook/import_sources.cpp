@@ -1,19 +1,40 @@
-// Reading a source of import: a phone book through the store.
+// Reading a source of import: contacts through the contacts library when the content is
+// CSV or vCard, any other file through the store as a phone book.
 #include "import_sources.h"
 
 #include "command_support.h"
 #include "commands.h"
+#include "contacts.h"
 #include "dirstore.h"
+#include "files.h"
 
 namespace pbook {
+namespace {
 
-int ReadSource(const FileName& file, std::vector<Incoming>* entries, Progress* progress)
+// Enough of a file to tell contacts by: a header row or BEGIN:VCARD comes first.
+constexpr size_t kSniffSize = 1 << 20;
+
+int ReadContactsFile(const FileName& file, std::vector<Incoming>* entries)
 {
-    // The store would make a new, empty book of a missing name.
-    if (!FileExists(file)) {
-        Complain(file, "no such file");
+    std::string bytes;
+    std::string reason;
+    if (!ReadFileBytes(file, &bytes, &reason)) {
+        Complain(file, reason);
         return kExitCannotRead;
     }
+    contacts::ReadResult result = contacts::ReadContacts(bytes);
+    if (!result.ok) {
+        Complain(file, result.error);
+        return kExitProblem;
+    }
+    for (contacts::Contact& contact : result.contacts)
+        entries->push_back({contact.record, file.shown + " line " + std::to_string(contact.line),
+                            std::move(contact.notes), false});
+    return kExitOk;
+}
+
+int ReadPhoneBook(const FileName& file, std::vector<Incoming>* entries, Progress* progress)
+{
     if (!RequireStoreName(file))
         return kExitCannotRead;
     BookContents contents;
@@ -31,8 +52,32 @@ int ReadSource(const FileName& file, std::vector<Incoming>* entries, Progress* p
         return kExitCannotRead;
     }
     for (const BookEntry& entry : contents.entries)
-        entries->push_back({entry.record, file.shown + " entry " + std::to_string(entry.position), {}});
+        entries->push_back({entry.record, file.shown + " entry " + std::to_string(entry.position), {}, true});
     return kExitOk;
+}
+
+}  // namespace
+
+int ReadSource(const FileName& file, std::vector<Incoming>* entries, Progress* progress)
+{
+    // The store would make a new, empty book of a missing name, or of an empty file.
+    if (!FileExists(file)) {
+        Complain(file, "no such file");
+        return kExitCannotRead;
+    }
+    std::string head;
+    std::string reason;
+    if (!ReadFileBytes(file, &head, &reason, kSniffSize)) {
+        Complain(file, reason);
+        return kExitCannotRead;
+    }
+    if (head.empty()) {
+        Complain(file, "the file is empty: neither a phone book nor a CSV or vCard file of contacts");
+        return kExitCannotRead;
+    }
+    if (contacts::Sniff(head) != contacts::Format::Unknown)
+        return ReadContactsFile(file, entries);
+    return ReadPhoneBook(file, entries, progress);
 }
 
 }  // namespace pbook

@@ -1,4 +1,4 @@
-// What import reads: the entries of CSV and vCard files and of other phone books.
+// What import reads: the contacts of CSV and vCard files and the entries of phone books.
 #pragma once
 
 #include <string>
@@ -12,6 +12,9 @@ struct Incoming {
     PhoneBookRecord record;
     std::string where;               // "FILE line N" or "FILE entry N", UTF-8
     std::vector<std::string> notes;  // what reading it changed, one sentence each
+    // A phone book's record ID names its entry; a contact's was proposed from its names,
+    // or is at least no handle of this book's, so another entry may hold it.
+    bool idFromBook;
 };
 
 // Reads every entry of file onto the end of entries; complains and gives the exit status
