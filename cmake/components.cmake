@@ -1,18 +1,22 @@
 # How a library of this project is put together, so that a new source file, dialog
 # template or test needs no change to the build.
 
-# marldex_library(NAME [LINK libs...]): NAME's sources are every .cpp below NAME/ (except
-# dll_main.cpp), its resources every .rc below NAME/ (except version.rc), its exports
+# marldex_library(NAME [LINK libs...] [EXCLUDE sources...]): NAME's sources are every .cpp
+# below NAME/ (except dll_main.cpp and the EXCLUDE ones, which a library of their own
+# builds), its resources every .rc below NAME/ (except version.rc), its exports
 # NAME/NAME.def. Builds
 #   NAME_objects    the code, an object library,
 #   NAME_resources  the shared resources (templates, strings),
 #   NAME_static     the same code as a static library, for tests of internal routines,
 #   NAME            the DLL: code, dll_main.cpp, resources, version.rc and the .def.
 function(marldex_library name)
-    cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "LINK;EXCLUDE" ${ARGN})
     set(dir ${CMAKE_CURRENT_SOURCE_DIR})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
     list(FILTER sources EXCLUDE REGEX "/dll_main\\.cpp$")
+    if(ARG_EXCLUDE)
+        list(REMOVE_ITEM sources ${ARG_EXCLUDE})
+    endif()
     file(GLOB_RECURSE resources CONFIGURE_DEPENDS ${dir}/*.rc)
     list(FILTER resources EXCLUDE REGEX "/version\\.rc$")
 

@@ -4,12 +4,15 @@
 
 #include "dirstore.h"
 #include "file_store.h"
+#include "foreign/foreign_store.h"
 #include "store.h"
 
 namespace dirstore {
 namespace {
 
-std::unique_ptr<FileStore> cachedStore;
+std::unique_ptr<Store> cachedStore;
+std::string cachedPath;
+bool cachedReadOnlyAttribute = false;
 
 std::string FullPath(const char* path)
 {
@@ -34,11 +37,16 @@ Store& OpenStore(const char* path)
         Fail(DIRSTORE_CANNOT_OPEN);
     // Wine running as root writes to read-only files all the same: the attribute decides.
     bool readOnlyAttribute = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
-    if (cachedStore && lstrcmpiA(cachedStore->Path().c_str(), full.c_str()) == 0 &&
-        cachedStore->ReadOnlyAttribute() == readOnlyAttribute)
+    if (cachedStore && lstrcmpiA(cachedPath.c_str(), full.c_str()) == 0 &&
+        cachedReadOnlyAttribute == readOnlyAttribute)
         return *cachedStore;
     cachedStore.reset();
-    cachedStore = FileStore::Open(full, readOnlyAttribute);
+    // A file of contacts is known by its content, before SQLite sees the file.
+    cachedStore = ForeignStore::Open(full);
+    if (!cachedStore)
+        cachedStore = FileStore::Open(full, readOnlyAttribute);
+    cachedPath = full;
+    cachedReadOnlyAttribute = readOnlyAttribute;
     return *cachedStore;
 }
 

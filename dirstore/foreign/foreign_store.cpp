@@ -1,0 +1,267 @@
+// The store over a contacts file: the whole file read into records, every order built
+// at once, every change refused.
+#include "foreign_store.h"
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+
+#include "contacts.h"
+#include "dirstore.h"
+#include "listing.h"
+#include "record_keys.h"
+
+namespace dirstore {
+namespace {
+
+// Enough to see a vCard's first line or a CSV's header row.
+constexpr DWORD kSniffBytes = 64 * 1024;
+
+// The file's bytes, up to limit.
+std::string ReadBytes(const std::string& path, uint64_t limit)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        Fail(GetLastError() == ERROR_SHARING_VIOLATION ? DIRSTORE_BUSY : DIRSTORE_CANNOT_OPEN);
+    std::string bytes;
+    LARGE_INTEGER size{};
+    bool read = GetFileSizeEx(file, &size);
+    if (read) {
+        try {
+            bytes.resize(static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(size.QuadPart), limit)));
+        } catch (...) {
+            CloseHandle(file);
+            throw;
+        }
+        for (size_t done = 0; read && done < bytes.size();) {
+            DWORD got = 0;
+            DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1 << 20));
+            read = ReadFile(file, &bytes[done], chunk, &got, nullptr) && got > 0;
+            done += got;
+        }
+    }
+    CloseHandle(file);
+    if (!read)
+        Fail(DIRSTORE_IO_ERROR);
+    return bytes;
+}
+
+std::string_view Key(const PhoneBookRecord& record, Field field)
+{
+    RecordKeys keys = KeysOf(record);
+    switch (field) {
+    case Field::RecordId:
+        return keys.recordId;
+    case Field::LastName:
+        return keys.lastName;
+    case Field::FirstName:
+        return keys.firstName;
+    case Field::Company:
+        return keys.company;
+    default:
+        return {};
+    }
+}
+
+// The tags' order: ASCII letters without their case (as lower case), every other byte by
+// its value, a text before the longer ones it begins.
+int CompareNoCase(std::string_view a, std::string_view b)
+{
+    auto fold = [](char c) {
+        auto byte = static_cast<unsigned char>(c);
+        return byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte;
+    };
+    size_t common = std::min(a.size(), b.size());
+    for (size_t i = 0; i < common; ++i) {
+        int difference = fold(a[i]) - fold(b[i]);
+        if (difference != 0)
+            return difference;
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+bool Before(const PhoneBookRecord& a, const PhoneBookRecord& b, Order order)
+{
+    switch (order) {
+    case Order::RecordId:
+        return CompareNoCase(Key(a, Field::RecordId), Key(b, Field::RecordId)) < 0;
+    case Order::Name: {
+        int last = CompareNoCase(Key(a, Field::LastName), Key(b, Field::LastName));
+        return last != 0 ? last < 0 : CompareNoCase(Key(a, Field::FirstName), Key(b, Field::FirstName)) < 0;
+    }
+    case Order::Company:
+        return CompareNoCase(Key(a, Field::Company), Key(b, Field::Company)) < 0;
+    default:
+        return false;
+    }
+}
+
+// Positions 1..count of records in the order; equal keys keep the records' own order.
+std::vector<int64_t> Sorted(const std::vector<PhoneBookRecord>& records, Order order)
+{
+    std::vector<int64_t> rowids(records.size());
+    std::iota(rowids.begin(), rowids.end(), 1);
+    std::stable_sort(rowids.begin(), rowids.end(),
+                     [&](int64_t a, int64_t b) { return Before(records[a - 1], records[b - 1], order); });
+    return rowids;
+}
+
+}  // namespace
+
+bool ForeignStore::FileVersion::operator==(const FileVersion& other) const
+{
+    return size == other.size && written.dwLowDateTime == other.written.dwLowDateTime &&
+           written.dwHighDateTime == other.written.dwHighDateTime;
+}
+
+std::unique_ptr<ForeignStore> ForeignStore::Open(const std::string& path)
+{
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return nullptr;
+    if (contacts::Sniff(ReadBytes(path, kSniffBytes)) == contacts::Format::Unknown)
+        return nullptr;
+    auto store = std::make_unique<ForeignStore>(path);
+    store->Observe();
+    return store;
+}
+
+ForeignStore::FileVersion ForeignStore::CurrentVersion() const
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path_.c_str(), GetFileExInfoStandard, &data))
+        Fail(DIRSTORE_CANNOT_OPEN);
+    FileVersion version;
+    version.size = uint64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+    version.written = data.ftLastWriteTime;
+    return version;
+}
+
+void ForeignStore::Observe()
+{
+    FileVersion current = CurrentVersion();
+    if (!loaded_ || !(current == version_)) {
+        // Taken before the read: a change during it is seen by the next call.
+        Load(ReadBytes(path_, UINT64_MAX));
+        version_ = current;
+        loaded_ = true;
+        ++revision_;
+    }
+    baseline_.Observe(revision_);
+}
+
+void ForeignStore::Load(const std::string& bytes)
+{
+    contacts::ReadResult read = contacts::ReadContacts(bytes);
+    if (!read.ok)
+        Fail(contacts::Sniff(bytes) == contacts::Format::Unknown ? DIRSTORE_NOT_PHONE_BOOK : DIRSTORE_DAMAGED);
+    std::vector<PhoneBookRecord> inFile;
+    inFile.reserve(read.contacts.size());
+    for (const contacts::Contact& contact : read.contacts)
+        inFile.push_back(contact.record);
+    std::vector<PhoneBookRecord> records;
+    records.reserve(inFile.size());
+    for (int64_t rowid : Sorted(inFile, Order::RecordId))
+        records.push_back(inFile[rowid - 1]);
+
+    OrderCache orders;
+    std::vector<int64_t> physical(records.size());
+    std::iota(physical.begin(), physical.end(), 1);
+    orders.Set(Order::RecordId, physical);
+    orders.Set(Order::Physical, std::move(physical));
+    orders.Set(Order::Name, Sorted(records, Order::Name));
+    orders.Set(Order::Company, Sorted(records, Order::Company));
+    records_ = std::move(records);
+    orders_ = std::move(orders);
+}
+
+void ForeignStore::Refresh()
+{
+    Observe();
+}
+
+void ForeignStore::Enumerate(Order order, Field first, Field second, EntryCallback callback)
+{
+    Observe();
+    const std::vector<int64_t>& rowids = orders_.Get(order);
+    Listing listing(first, second, rowids.size());
+    for (int64_t rowid : rowids) {
+        const PhoneBookRecord& record = records_[rowid - 1];
+        std::string_view a = Key(record, first);
+        std::string_view b = Key(record, second);
+        listing.Add(rowid, a.data(), a.size(), b.data(), b.size());
+    }
+    listing.Mark({});
+    baseline_.Renew();
+    // The callback may open another book, which closes this store: nothing of it after.
+    listing.Deliver(callback);
+}
+
+void ForeignStore::Read(Order order, DWORD position, PhoneBookRecord* record)
+{
+    Observe();
+    baseline_.Require();
+    const std::vector<int64_t>& rowids = orders_.Get(order);
+    if (position == 0 || position > rowids.size())
+        Fail(DIRSTORE_NOT_FOUND);
+    *record = records_[rowids[position - 1] - 1];
+}
+
+DWORD ForeignStore::Find(const char* recordId)
+{
+    Observe();
+    baseline_.Renew();
+    std::string_view key = KeyText(recordId, sizeof(PhoneBookRecord::recordId));
+    for (size_t i = 0; i < records_.size(); ++i) {
+        if (KeyText(records_[i].recordId) == key)
+            return static_cast<DWORD>(i + 1);
+    }
+    Fail(DIRSTORE_NOT_FOUND);
+}
+
+DWORD ForeignStore::Count()
+{
+    Observe();
+    baseline_.Renew();
+    return static_cast<DWORD>(records_.size());
+}
+
+void ForeignStore::Append(const PhoneBookRecord&)
+{
+    Fail(DIRSTORE_READ_ONLY);
+}
+
+void ForeignStore::Overwrite(DWORD, const PhoneBookRecord&)
+{
+    Fail(DIRSTORE_READ_ONLY);
+}
+
+void ForeignStore::Save(const char*, const PhoneBookRecord&)
+{
+    Fail(DIRSTORE_READ_ONLY);
+}
+
+void ForeignStore::MarkDeleted(DWORD)
+{
+    Fail(DIRSTORE_READ_ONLY);
+}
+
+void ForeignStore::Pack()
+{
+    Fail(DIRSTORE_READ_ONLY);
+}
+
+void ForeignStore::SaveAll(const PhoneBookRecord*, size_t)
+{
+    Fail(DIRSTORE_READ_ONLY);
+}
+
+void ForeignStore::Check()
+{
+    std::string bytes = ReadBytes(path_, UINT64_MAX);
+    if (!contacts::ReadContacts(bytes).ok)
+        Fail(DIRSTORE_DAMAGED);
+}
+
+}  // namespace dirstore

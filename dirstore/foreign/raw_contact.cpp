@@ -1,0 +1,43 @@
+// What the readers share: the empty contact, and small text helpers.
+#include "raw_contact.h"
+
+namespace contacts {
+
+bool RawContact::HoldsNothing() const
+{
+    return recordId.empty() && lastName.empty() && firstName.empty() && fullName.empty() && company.empty() &&
+           comments.empty() && phones.empty();
+}
+
+std::string_view WithoutBom(std::string_view bytes)
+{
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+        bytes.remove_prefix(3);
+    return bytes;
+}
+
+std::string Lower(std::string_view text)
+{
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && Lower(a) == Lower(b);
+}
+
+std::string_view Trim(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
+}  // namespace contacts
