@@ -60,7 +60,7 @@ TEST_F(PbookImport, replaceOverwritesTheEntryFoundAndKeepsItsRecordId)
     EXPECT_EQ(Lines(run.out),
               (std::vector<std::string>{
                   "replaced\tSMITH\t" + other + " entry 1",
-                  "changed\tSMITH\t" + other + " entry 1\tsaved under the record ID SMITH of the entry it replaces",
+                  "changed\tSMITH\t" + other + " entry 1\tsaved under the record ID 'SMITH' of the entry it replaces",
                   "replaced\tJONES\t" + other + " entry 2",
                   "added\tNEW1\t" + other + " entry 3",
                   Book() + ": 1 added, 2 replaced, 0 skipped, 1 changed",

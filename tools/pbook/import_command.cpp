@@ -163,7 +163,8 @@ private:
         if (known_.WithRecordId(key.recordId)) {
             std::string unique = contacts::MakeUniqueId(
                 key.recordId, [this](const std::string& id) { return known_.WithRecordId(id) != nullptr; });
-            entry.notes.push_back("record ID " + Shown(key.recordId) + " is another entry's: saved as " + Shown(unique));
+            entry.notes.push_back("record ID '" + Shown(key.recordId) + "' is another entry's, so it became '" +
+                                  Shown(unique) + "'");
             SetRecordId(&entry.record, unique);
             key.recordId = unique;
         }
@@ -177,7 +178,7 @@ private:
     {
         // The replacement keeps the record ID scripts know the entry by.
         if (match->recordId != FieldText(entry.record.recordId)) {
-            entry.notes.push_back("saved under the record ID " + Shown(match->recordId) + " of the entry it replaces");
+            entry.notes.push_back("saved under the record ID '" + Shown(match->recordId) + "' of the entry it replaces");
             SetRecordId(&entry.record, match->recordId);
         }
         size_t batchIndex = match->batchIndex;
