@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "dirstore.h"
@@ -33,6 +34,15 @@ void RandomName(char* text, size_t size)
         text[i] = Random() % 3 == 0 ? static_cast<char>(letter - 'a' + 'A') : letter;
     }
     text[length] = 0;
+}
+
+// Wine runs a program as a Linux process; no Win32 call names its Linux pid, so the kernel is
+// asked directly (getpid is system call 39 on x86-64 Linux).
+long LinuxPid()
+{
+    long pid = 0;
+    asm volatile("syscall" : "=a"(pid) : "a"(39L) : "rcx", "r11", "memory");
+    return pid;
 }
 
 void Exec(sqlite3* db, const char* sql)
@@ -82,6 +92,22 @@ void Check(bool ok, const char* what)
         fprintf(stderr, "benchmark failed: %s\n", what);
         ExitProcess(1);
     }
+}
+
+size_t ResidentKb()
+{
+    // The file is opened by the Wine server, so it is named by pid, not as /proc/self.
+    std::string path = "Z:\\proc\\" + std::to_string(LinuxPid()) + "\\status";
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    char text[4096];
+    DWORD read = 0;
+    ReadFile(file, text, sizeof text - 1, &read, nullptr);
+    CloseHandle(file);
+    text[read] = 0;
+    const char* line = strstr(text, "VmRSS:");
+    return line ? strtoul(line + 6, nullptr, 10) : 0;
 }
 
 std::string DataFolder()

@@ -15,6 +15,10 @@ double Median(std::vector<double> times);
 // Ends the benchmark with a message when ok is false.
 void Check(bool ok, const char* what);
 
+// The resident memory of this process in kB as Linux counts it (VmRSS), or 0 when it cannot
+// be read. Wine 8 reports no private usage through GetProcessMemoryInfo.
+size_t ResidentKb();
+
 // build/bench-data, as a Windows path.
 std::string DataFolder();
 // Copies build/bin into folder (made if missing); returns it with a trailing backslash.

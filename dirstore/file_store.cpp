@@ -306,8 +306,10 @@ void FileStore::OnTransactionStart(bool writing)
         version.Step();
         current = version.Int(0);
     }
-    if (baseline_.Observe(current)) {
+    bool moved = baseline_.Observe(current);
+    if (moved)
         orders_.Forget(false);
+    if (moved || !formatKnown_) {
         // A newer program may have changed the format meanwhile: never write it then.
         Query format(Sql("PRAGMA user_version"));
         format.Step();
@@ -316,6 +318,7 @@ void FileStore::OnTransactionStart(bool writing)
             newer_ = true;
             db_.schemaStatus = DIRSTORE_NEWER_VERSION;
         }
+        formatKnown_ = true;
     }
     if (writing) {
         RequireWritable();
@@ -394,6 +397,21 @@ std::vector<int64_t> FileStore::MarkedRowids()
     return marked;
 }
 
+namespace {
+
+// Binds the record's keys to ?1..?4 and its checksum to the given parameter.
+void BindKeysAndChecksum(Query& query, const PhoneBookRecord& record, int checksumParameter)
+{
+    RecordKeys keys = KeysOf(record);
+    query.Bind(1, keys.recordId.data(), keys.recordId.size())
+        .Bind(2, keys.lastName.data(), keys.lastName.size())
+        .Bind(3, keys.firstName.data(), keys.firstName.size())
+        .Bind(4, keys.company.data(), keys.company.size())
+        .Bind(checksumParameter, static_cast<int64_t>(RecordChecksum(&record, sizeof record)));
+}
+
+}  // namespace
+
 // The keys and the checksum go in the same statement as the record they come from.
 void FileStore::WriteRecord(int64_t rowid, const PhoneBookRecord& record)
 {
@@ -401,13 +419,8 @@ void FileStore::WriteRecord(int64_t rowid, const PhoneBookRecord& record)
                             " company = ?4, record = ?5, checksum = ?6 WHERE id = ?7"
                           : "INSERT INTO entries(marked, record_id, last_name, first_name, company, record, checksum)"
                             " VALUES(0, ?1, ?2, ?3, ?4, ?5, ?6)"));
-    RecordKeys keys = KeysOf(record);
-    query.Bind(1, keys.recordId.data(), keys.recordId.size())
-        .Bind(2, keys.lastName.data(), keys.lastName.size())
-        .Bind(3, keys.firstName.data(), keys.firstName.size())
-        .Bind(4, keys.company.data(), keys.company.size())
-        .BindBlob(5, &record, sizeof record)
-        .Bind(6, static_cast<int64_t>(RecordChecksum(&record, sizeof record)));
+    BindKeysAndChecksum(query, record, 6);
+    query.BindBlob(5, &record, sizeof record);
     if (rowid)
         query.Bind(7, rowid);
     query.Run();
@@ -448,9 +461,6 @@ bool SameText(const Query& query, int column, std::string_view key)
 
 void FileStore::Enumerate(Order order, Field first, Field second, EntryCallback callback)
 {
-    // The browser reads a book it may not change back by physical position.
-    if (!IsWritable())
-        order = Order::Physical;
     Field fields[2] = {first, second};
     std::string sql = "SELECT id";
     for (Field field : fields)
@@ -632,14 +642,8 @@ void FileStore::ChecksumOldEntries()
         }
         Query update(Sql("UPDATE entries SET record_id = ?1, last_name = ?2, first_name = ?3, company = ?4,"
                          " checksum = ?5 WHERE id = ?6"));
-        RecordKeys keys = KeysOf(record);
-        update.Bind(1, keys.recordId.data(), keys.recordId.size())
-            .Bind(2, keys.lastName.data(), keys.lastName.size())
-            .Bind(3, keys.firstName.data(), keys.firstName.size())
-            .Bind(4, keys.company.data(), keys.company.size())
-            .Bind(5, static_cast<int64_t>(RecordChecksum(&record, sizeof record)))
-            .Bind(6, rowid)
-            .Run();
+        BindKeysAndChecksum(update, record, 5);
+        update.Bind(6, rowid).Run();
     }
     db_.Execute("DROP INDEX entries_unchecked");
     // Keys may have been cut: the orders change.
@@ -697,8 +701,10 @@ Transaction::~Transaction()
 {
     if (outer_ && open_) {
         End("ROLLBACK");
-        // What this connection believed may have been changed by the failed step.
+        // What this connection believed may have been changed by the failed step, an
+        // upgrade of the format among it.
         book_.orders_.Forget(false);
+        book_.formatKnown_ = false;
     }
     --book_.transactionDepth_;
 }

@@ -81,6 +81,7 @@ private:
     bool readOnly_;
     bool newer_;
     uint32_t version_;
+    bool formatKnown_ = false;  // version_ read in this connection since its last rollback
     Database db_;
     WriterTurns writerTurns_;
     std::map<std::string, std::unique_ptr<Statement>> statements_;

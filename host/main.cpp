@@ -11,18 +11,21 @@
 namespace {
 
 const char kUsage[] =
-    "usage: telvane.exe [--open] [--once] [--print] [--screenshot FILE] [PHONEBOOK]\n"
+    "usage: telvane.exe [--help] [--open] [--once] [--print] [--screenshot FILE] [PHONEBOOK]\n"
+    "  --help             print this text and end\n"
     "  --open             open the Phone Book at once\n"
     "  --once             end after the first Phone Book call\n"
     "  --print            print each outcome to standard output, one field a line\n"
     "  --screenshot FILE  open the Phone Book, save its picture to FILE (BMP), Cancel it, end\n";
 
-bool ParseOptions(int count, char** arguments, HostOptions& options)
+bool ParseOptions(int count, char** arguments, HostOptions& options, bool& help)
 {
     bool havePath = false;
     for (int i = 1; i < count; ++i) {
         const char* argument = arguments[i];
-        if (std::strcmp(argument, "--open") == 0) {
+        if (std::strcmp(argument, "--help") == 0) {
+            help = true;
+        } else if (std::strcmp(argument, "--open") == 0) {
             options.open = true;
         } else if (std::strcmp(argument, "--once") == 0) {
             options.once = true;
@@ -46,10 +49,15 @@ bool ParseOptions(int count, char** arguments, HostOptions& options)
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show)
 {
     HostOptions options;
-    if (!ParseOptions(__argc, __argv, options)) {
+    bool help = false;
+    // The console only: a message box would wait for a click on a display there may not be.
+    if (!ParseOptions(__argc, __argv, options, help)) {
         std::fputs(kUsage, stderr);
-        MessageBoxA(nullptr, kUsage, "Telvane", MB_OK | MB_ICONINFORMATION);
         return 2;
+    }
+    if (help) {
+        std::fputs(kUsage, stdout);
+        return 0;
     }
     HWND window = CreateMainWindow(instance, options);
     if (!window)

@@ -22,14 +22,20 @@ HostOptions options;
 // Kept between calls, so that the next Phone Book opens on the entry chosen last.
 PhoneBookRecord currentRecord;
 int exitCode = 0;
+// A posted command reaches this window while the Phone Book's own loop runs.
+bool callOpen = false;
 
 void OpenPhoneBook(HWND window)
 {
     bool picture = !options.screenshot.empty();
     if (picture)
         WatchForPhoneBook(options.screenshot);
+    bool anotherCallOpen = callOpen;
+    callOpen = true;
     int result = SELECTPHONEBOOKENTRY(&currentRecord, window, options.path.c_str());
-    Outcome outcome{result, &currentRecord, GETDLLNUMBER()};
+    callOpen = anotherCallOpen;
+    Outcome outcome{result, &currentRecord, GETDLLNUMBER(),
+                    result == -1 ? RefusalReason(options.path, anotherCallOpen) : std::string()};
     if (picture && !StopWatching()) {
         std::fprintf(stderr, "telvane: no picture of the Phone Book was saved to %s\n",
                      options.screenshot.c_str());

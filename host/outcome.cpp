@@ -47,6 +47,20 @@ const PhoneEntry* ChosenNumber(const Outcome& outcome)
     return &outcome.record->phones[outcome.numberIndex];
 }
 
+std::string TypeName(uint16_t typeCode)
+{
+    switch (typeCode) {
+    case 0:
+        return "data";
+    case 100:
+        return "fax";
+    case 200:
+        return "voice";
+    default:
+        return "connection type " + std::to_string(typeCode);
+    }
+}
+
 std::string Name(const PhoneBookRecord& record)
 {
     std::string last = Field(record.lastName);
@@ -56,20 +70,32 @@ std::string Name(const PhoneBookRecord& record)
 
 }  // namespace
 
+std::string RefusalReason(const std::string& path, bool anotherCallOpen)
+{
+    if (anotherCallOpen)
+        return "another Phone Book call is still open";
+    if (path.size() >= MAX_PATH)
+        return "the phone book path has " + std::to_string(path.size()) + " characters; Windows allows at most " +
+               std::to_string(MAX_PATH - 1);
+    return "the Phone Book dialog could not be shown";
+}
+
 std::string OutcomeText(const Outcome& outcome)
 {
     const PhoneBookRecord& record = *outcome.record;
     std::string text = std::string("Result: ") + ResultName(outcome.result) + " (" +
                        ResultCode(outcome.result) + ")\r\n";
+    if (!outcome.reason.empty())
+        text += "Why: " + outcome.reason + "\r\n";
     text += "Record ID: " + Field(record.recordId) + "\r\n";
     text += "Name: " + Name(record) + "\r\n";
     text += "Company: " + Field(record.company) + "\r\n";
     text += "Number: ";
     if (const PhoneEntry* phone = ChosenNumber(outcome)) {
+        // Counted from 1, as a user counts the numbers of an entry.
         std::string location = Field(phone->location);
-        text += "#" + std::to_string(outcome.numberIndex) + " " + Field(phone->number);
-        if (!location.empty())
-            text += " (" + location + ")";
+        text += "#" + std::to_string(outcome.numberIndex + 1) + " " + Field(phone->number) + " (" +
+                (location.empty() ? std::string() : location + ", ") + TypeName(phone->typeCode) + ")";
     } else if (outcome.numberIndex == kNoNumberChosen) {
         text += "no number chosen";
     } else {
@@ -84,6 +110,7 @@ std::string OutcomeLines(const Outcome& outcome)
     const PhoneEntry* phone = ChosenNumber(outcome);
     std::string lines = "result=" + std::to_string(outcome.result) + "\n";
     lines += std::string("resultName=") + ResultName(outcome.result) + "\n";
+    lines += "reason=" + outcome.reason + "\n";
     lines += "recordId=" + Field(record.recordId) + "\n";
     lines += "lastName=" + Field(record.lastName) + "\n";
     lines += "firstName=" + Field(record.firstName) + "\n";

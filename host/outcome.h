@@ -11,7 +11,11 @@ struct Outcome {
     int result;                    // SELECTPHONEBOOKENTRY's result
     const PhoneBookRecord* record; // the host's current record after the call
     WORD numberIndex;              // GETDLLNUMBER after the call
+    std::string reason;            // why a result of -1 came, empty otherwise
 };
+
+// Why SELECTPHONEBOOKENTRY refused a call with this path: the host knows its own calls.
+std::string RefusalReason(const std::string& path, bool anotherCallOpen);
 
 // Lines for the main window: "Result: OK (1)", "Record ID: ...".
 std::string OutcomeText(const Outcome& outcome);

@@ -1,7 +1,12 @@
-// sample_book.exe PHONEBOOK: fills a new or empty phone book with the demo's entries, the
-// people, companies and bulletin boards a terminal program's user would dial.
+// sample_book.exe PHONEBOOK [MODULEDIR]: fills a new or empty phone book with the demo's
+// entries, the people, companies and bulletin boards a terminal program's user would dial;
+// with MODULEDIR, also gives the library's folder the terminal emulations, startup scripts
+// and function keys those entries name, where there are none of that name yet.
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include <windows.h>
 
 #include "dirstore.h"
 
@@ -166,6 +171,8 @@ PhoneBookRecord MakeRecord(const SampleEntry& entry)
     record.stopBits = entry.stopBits;
     record.flowControl = entry.flow;
     SetText(record.emulationFile, entry.parity == kNone ? "ansi.emu" : "vt100.emu");
+    SetText(record.startupScript, entry.parity == kNone ? "login.scp" : "bbs.scp");
+    SetText(record.functionKeyFile, "office.key");
     record.localEcho = entry.flow == kNoFlow;
     record.breakTime = 40;
     SetText(record.protocolName, entry.protocol);
@@ -175,14 +182,49 @@ PhoneBookRecord MakeRecord(const SampleEntry& entry)
     return record;
 }
 
+struct ModuleFile {
+    const char* name;
+    const char* text;
+};
+
+const ModuleFile kModuleFiles[] = {
+    {"ansi.emu", "; ANSI X3.64 terminal\n"},
+    {"vt100.emu", "; DEC VT100 terminal\n"},
+    {"wyse50.emu", "; Wyse 50 terminal\n"},
+    {"login.scp", "; log in to a host that asks for a name and a password\n"},
+    {"bbs.scp", "; answer a bulletin board's questions up to its main menu\n"},
+    {"office.key",
+     "@FKKey1='F1'\n@FKLbl1='Login'\n@FKClr1='255'\n@F1='guest^M'\n"
+     "@FKKey2='F2'\n@FKLbl2='Mail'\n@FKClr2='65280'\n@F2='mail^M'\n"
+     "@FKKey3='F3'\n@FKLbl3='Files'\n@FKClr3='16711680'\n@F3='files^M'\n"
+     "@FKKey4='Alt-X'\n@FKLbl4='Log off'\n@FKClr4='0'\n@Alt-X='bye^M'\n"},
+};
+
+bool WriteModuleFiles(const std::string& folder)
+{
+    for (const ModuleFile& file : kModuleFiles) {
+        std::string path = folder + "\\" + file.name;
+        if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES)
+            continue;
+        std::FILE* out = std::fopen(path.c_str(), "wt");
+        if (!out || std::fputs(file.text, out) < 0 || std::fclose(out) != 0) {
+            std::fprintf(stderr, "sample_book: cannot write %s\n", path.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int count, char** arguments)
 {
-    if (count != 2) {
-        std::fputs("usage: sample_book.exe PHONEBOOK\n", stderr);
+    if (count != 2 && count != 3) {
+        std::fputs("usage: sample_book.exe PHONEBOOK [MODULEDIR]\n", stderr);
         return 2;
     }
+    if (count == 3 && !WriteModuleFiles(arguments[2]))
+        return 1;
     const char* path = arguments[1];
     DWORD entries = 0;
     WORD status = GETNUMPHONEBOOKENTRIES(path, &entries);

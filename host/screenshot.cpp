@@ -38,8 +38,10 @@ bool WriteBmp(const char* file, const BITMAPINFOHEADER& header, const void* bits
     return std::fclose(out) == 0 && written;
 }
 
+}  // namespace
+
 // A 24-bit DIB has no alpha channel to drop, and its rows are already in BMP order.
-bool SavePicture(HWND window, const char* file)
+bool SaveWindowPicture(HWND window, const char* file)
 {
     RECT bounds;
     GetWindowRect(window, &bounds);
@@ -76,6 +78,8 @@ bool SavePicture(HWND window, const char* file)
     return ok;
 }
 
+namespace {
+
 void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD)
 {
     HWND dialog = GetActiveWindow();
@@ -84,7 +88,7 @@ void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD)
     taken = true;
     // Timer messages come after paint messages, but a child may still have an update due.
     RedrawWindow(dialog, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-    saved = SavePicture(dialog, pictureFile.c_str());
+    saved = SaveWindowPicture(dialog, pictureFile.c_str());
     // Posted, so that the dialog ends from its own loop as after a user's click.
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));

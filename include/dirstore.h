@@ -70,8 +70,7 @@ WORD WINAPI ADDTAGS(const char* path);
 const char* WINAPI GETPHONEBOOKTAG(WORD index);
 /* 0 record ID, 1 last name, 2 first name, 3 company; "" for any other index. */
 const char* WINAPI GETPHONEBOOKFIELD(WORD index);
-/* Lists every entry, marked ones included, in the tag's order (null: physical order). A
-   phone book that ISOURPHONEBOOK rejects is listed in physical order whatever the tag. */
+/* Lists every entry, marked ones included, in the tag's order (null: physical order). */
 WORD WINAPI TELVANEENUMENTRIES(const char* path, PhoneBookEnumProc callback, const char* field1,
                                const char* field2, const char* tag);
 /* The entry at a position of the tag's order, or at a physical position when tag is null. */

@@ -1,20 +1,24 @@
 # Shared by the README's commands: installs what the build needs when it is missing, and
-# configures and builds the tree. Source it; it defines marldex_setup.
+# configures and builds the tree. Source it; it defines marldex_setup and marldex_fuzz_setup.
 
 marldex_top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 marldex_build=${MARLDEX_BUILD_DIR:-$marldex_top/build}
 
-# Debian packages the build, the tests and the demo need.
+# Debian packages the build, the tests and the demo need; the last three give the tests a
+# PostgreSQL server of their own and the ODBC driver that reaches it from Wine.
 marldex_packages=(cmake make util-linux wine wine64 fonts-wine g++-mingw-w64-x86-64-posix
-                  binutils-mingw-w64-x86-64 googletest xvfb xauth imagemagick)
+                  binutils-mingw-w64-x86-64 googletest xvfb xauth imagemagick
+                  postgresql unixodbc odbc-postgresql)
 
+# The native fuzz targets' compiler; libFuzzer comes with the compiler-rt package.
+marldex_fuzz_packages=(clang libclang-rt-14-dev)
+
+# Installs those of the named Debian packages that are missing, when run as root.
 marldex_install_packages() {
     local missing=() package
-    for package in "${marldex_packages[@]}"; do
+    for package in "$@"; do
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
     done
-    # The SQLite sources come from the npm registry; any npm will do.
-    command -v npm >/dev/null 2>&1 || missing+=(npm)
     [ ${#missing[@]} -eq 0 ] && return 0
     if [ "$(id -u)" -ne 0 ]; then
         echo "missing Debian packages: ${missing[*]}; install them as root with apt-get" >&2
@@ -26,7 +30,10 @@ marldex_install_packages() {
 }
 
 marldex_setup() {
-    marldex_install_packages || return 1
+    local packages=("${marldex_packages[@]}")
+    # The SQLite sources come from the npm registry; any npm will do.
+    command -v npm >/dev/null 2>&1 || packages+=(npm)
+    marldex_install_packages "${packages[@]}" || return 1
     # Configured on every run, which costs little when nothing changed: a configure that
     # failed leaves a cache but no build system, and only configuring again mends that.
     # The generator and build type are chosen once, by the first configure.
@@ -34,4 +41,16 @@ marldex_setup() {
     [ -f "$marldex_build/CMakeCache.txt" ] || configure+=(-G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo)
     "${configure[@]}" || return 1
     cmake --build "$marldex_build" -j "$(nproc)" || return 1
+}
+
+# The fuzz targets, built natively by clang into build/fuzz, apart from the MinGW build.
+marldex_fuzz_build=$marldex_build/fuzz
+
+marldex_fuzz_setup() {
+    marldex_install_packages "${marldex_fuzz_packages[@]}" || return 1
+    # Configured on every run, as the main build is.
+    local configure=(cmake -S "$marldex_top/fuzz" -B "$marldex_fuzz_build")
+    [ -f "$marldex_fuzz_build/CMakeCache.txt" ] || configure+=(-G "Unix Makefiles" -DCMAKE_CXX_COMPILER=clang++)
+    "${configure[@]}" >/dev/null || return 1
+    cmake --build "$marldex_fuzz_build" -j "$(nproc)" || return 1
 }

@@ -110,11 +110,12 @@ Contact MapContact(const RawContact& raw)
         }
     }
     if (count == 0)
-        record.phones[0].location[0] = '\0';
+        std::memset(record.phones[0].location, 0, sizeof record.phones[0].location);
 
     if (!raw.recordId.empty()) {
         mapper.SetText(record.recordId, sizeof record.recordId, raw.recordId, "record ID");
     } else {
+        std::memset(record.recordId, 0, sizeof record.recordId);
         records::MakeRecordIdProposal(record.lastName, record.firstName, record.company, record.recordId);
         if (IsEmpty(record.recordId))
             mapper.SetText(record.recordId, sizeof record.recordId, records::kDefaultTexts.recordId, "record ID");

@@ -124,6 +124,8 @@ std::unique_ptr<ForeignStore> ForeignStore::Open(const std::string& path)
         return nullptr;
     auto store = std::make_unique<ForeignStore>(path);
     store->Observe();
+    // Positions are those of the book as first seen, as a native book's are.
+    store->baseline_.Renew();
     return store;
 }
 

@@ -127,7 +127,9 @@ std::string WriteVcard(const std::vector<PhoneBookRecord>& records, std::vector<
         size_t labels = 0;
         for (size_t i = 0; i < phones.size(); ++i)
             AddPhone(out, *phones[i], marked && i == current, &labels);
-        AddLine(out, "X-RECORD-ID:" + Escaped(FieldUtf8(record->recordId)));
+        std::string recordId = FieldUtf8(record->recordId);
+        if (!recordId.empty())
+            AddLine(out, "X-RECORD-ID:" + Escaped(recordId));
         AddLine(out, "END:VCARD");
     }
     NoteLosses(records, written, out, "vCard", notes);

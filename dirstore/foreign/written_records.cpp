@@ -61,7 +61,7 @@ std::string TypeName(uint16_t typeCode)
         return "data";
     if (typeCode <= kConnectionTypes)
         return "connection type " + std::to_string(typeCode);
-    return "type " + std::to_string(typeCode);
+    return "code " + std::to_string(typeCode);
 }
 
 void NoteRecord(const PhoneBookRecord& written, const PhoneBookRecord& read, const char* format,
@@ -97,7 +97,7 @@ void NoteRecord(const PhoneBookRecord& written, const PhoneBookRecord& read, con
             if (!SameField(phone.number, back.number))
                 note(which + " reads back as '" + FieldUtf8(back.number) + "'");
             if (phone.typeCode != back.typeCode)
-                note("the " + TypeName(phone.typeCode) + " type of " + which + " reads back as " +
+                note("the type of " + which + " (" + TypeName(phone.typeCode) + ") reads back as " +
                      TypeName(back.typeCode));
             if (!SameField(phone.location, back.location))
                 note("the location of " + which + " reads back as '" + FieldUtf8(back.location) + "'");

@@ -21,6 +21,9 @@ extern WORD packAfterFill;
 extern WORD editorAddMode;
 
 INT_PTR OpenEditDialog(HINSTANCE instance, HWND owner);
+// Edit and Delete act on the current line: enabled only while the list has one, in a
+// book that may be changed.
+void EnableLineCommands(HWND dialog);
 INT_PTR OpenAddDialog(HINSTANCE instance, HWND owner);
 
 // Entry list and current-record panel (entry_list.cpp).
@@ -33,11 +36,18 @@ void TrimTrailingSpaces(char* text);
 BOOL LocateWorkingRecord(HWND dialog);
 WORD LoadCurrentEntry(HWND dialog);
 void ShowCurrentRecord(HWND dialog, const char* lineText);
+// A line's place by its first character, letter case ignored: 1 to 26 for A to Z, 0 for any
+// other character before "a", 27 for one after "z", where the store's indexes put them.
+int LetterRank(char first);
+// Whether the rank of the lines never falls from one line to the next, so that the lines of
+// a range of letters are one run; true for a list filled in the order of a store index.
+BOOL LinesInLetterOrder();
 
 // After another program's change (list_refresh.cpp): the list refilled, the entry it
 // showed selected again by record ID, and the user told. ListTag is the tag the list was
 // filled from, null for physical order.
 void BringListUpToDate(HWND dialog);
+const char* FillTag(WORD mode);
 const char* ListTag();
 // False, with the list brought up to date, when its lines are older than another
 // program's change: a step that finds the entry afresh would then leave them wrong.

@@ -21,6 +21,64 @@ void OnClick(HWND tab)
     InvalidateRect(tab, nullptr, TRUE);
 }
 
+bool IsCapital(char c)
+{
+    return c >= 'A' && c <= 'Z';
+}
+
+// Whether a line's first character, a to z taken as A to Z, lies in the tab's range.
+bool InRange(const char* range, char first)
+{
+    char c = first >= 'a' && first <= 'z' ? static_cast<char>(first - 'a' + 'A') : first;
+    return range[0] <= c && c <= range[2];
+}
+
+char FirstCharacter(HWND list, LRESULT line)
+{
+    char text[kListLineSize] = "";
+    if (SendMessageA(list, LB_GETTEXTLEN, line, 0) < kListLineSize)
+        SendMessageA(list, LB_GETTEXT, line, reinterpret_cast<LPARAM>(text));
+    return text[0];
+}
+
+// In letter order the lines of a range of letters are one run; a binary search finds where
+// lines reach the range's first letter, and that line begins the run if it is in the range.
+LRESULT FirstLineByLetterOrder(HWND list, const char* range)
+{
+    LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+    LRESULT begin = 0, end = count;
+    int first = LetterRank(range[0]);
+    while (begin < end) {
+        LRESULT middle = begin + (end - begin) / 2;
+        if (LetterRank(FirstCharacter(list, middle)) < first)
+            begin = middle + 1;
+        else
+            end = middle;
+    }
+    return begin < count && InRange(range, FirstCharacter(list, begin)) ? begin : LB_ERR;
+}
+
+// In any other order the list box's own prefix search, which ignores case, reads the list once
+// for each character of the range. Wine's also takes "[x" for "x": such lines are passed over.
+LRESULT FirstLineByPrefix(HWND list, const char* range)
+{
+    LRESULT line = LB_ERR;
+    for (int c = range[0]; range[0] && c <= range[2]; ++c) {
+        if (c >= 'a' && c <= 'z')
+            continue;  // an upper-cased first character is never a lower-case letter
+        const char prefix[2] = {static_cast<char>(c), '\0'};
+        auto text = reinterpret_cast<LPARAM>(prefix);
+        LRESULT found = SendMessageA(list, LB_FINDSTRING, static_cast<WPARAM>(-1), text);
+        while (found != LB_ERR && !InRange(range, FirstCharacter(list, found))) {
+            LRESULT next = SendMessageA(list, LB_FINDSTRING, found, text);
+            found = next > found ? next : LB_ERR;  // it wrapped round: no line after this one
+        }
+        if (found != LB_ERR && (line == LB_ERR || found < line))
+            line = found;
+    }
+    return line;
+}
+
 void DrawEdge(HDC context, COLORREF colour, const POINT* points, int count)
 {
     HPEN pen = CreatePen(PS_SOLID, 1, colour);
@@ -77,21 +135,13 @@ WORD JumpToTab(HWND tab)
     char range[4] = "";
     GetWindowTextA(tab, range, sizeof range);
     HWND list = GetDlgItem(phoneBookDialog, IDC_PB_LIST);
-    // The first line whose first character, a to z taken as A to Z, lies in the range: the
-    // list box's own prefix search, which ignores case, finds it letter by letter.
-    LRESULT line = LB_ERR;
-    for (int c = range[0]; range[0] && c <= range[2]; ++c) {
-        if (c >= 'a' && c <= 'z')
-            continue;  // an upper-cased first character is never a lower-case letter
-        const char prefix[2] = {static_cast<char>(c), '\0'};
-        LRESULT found = SendMessageA(list, LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(prefix));
-        if (found != LB_ERR && (line == LB_ERR || found < line))
-            line = found;
-    }
+    LRESULT line = IsCapital(range[0]) && IsCapital(range[2]) && LinesInLetterOrder()
+                       ? FirstLineByLetterOrder(list, range)
+                       : FirstLineByPrefix(list, range);
     if (line == LB_ERR)
         return 0;
     SendMessageA(list, LB_SETCURSEL, line, 0);
-    WORD status = GETPHONEBOOKENTRY(phoneBookPath, static_cast<DWORD>(line + 1), &workingRecord, SortModeTag(sortMode));
+    WORD status = GETPHONEBOOKENTRY(phoneBookPath, static_cast<DWORD>(line + 1), &workingRecord, ListTag());
     if (status == DIRSTORE_CHANGED_ELSEWHERE) {
         BringListUpToDate(phoneBookDialog);
         return 1;

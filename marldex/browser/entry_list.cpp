@@ -44,29 +44,81 @@ char UpperAscii(char c)
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// The list's own device context and metrics, taken once per fill rather than per line.
+// A line is measured in the dialog's device context as it comes, no font selected.
 struct LineMeasure {
     HDC context = nullptr;
     TEXTMETRICA metrics{};
+    // Where each byte is one character, a line's width is the sum of its characters' widths,
+    // exactly what GetTextExtent gives, at no call per line.
+    bool byTable = false;
+    INT widths[256]{};
 };
+
+bool OneBytePerCharacter(HDC context)
+{
+    CHARSETINFO charset{};
+    CPINFO codePage{};
+    auto id = static_cast<DWORD_PTR>(GetTextCharset(context));
+    return TranslateCharsetInfo(reinterpret_cast<DWORD*>(id), &charset, TCI_SRCCHARSET) &&
+           GetCPInfo(charset.ciACP, &codePage) && codePage.MaxCharSize == 1;
+}
+
+void OpenMeasure(LineMeasure& measure, bool byTable)
+{
+    measure.context = GetDC(phoneBookDialog);
+    GetTextMetricsA(measure.context, &measure.metrics);
+    measure.byTable = byTable && OneBytePerCharacter(measure.context) &&
+                      GetCharWidth32A(measure.context, 0, 255, measure.widths);
+}
+
+void CloseMeasure(LineMeasure& measure)
+{
+    ReleaseDC(phoneBookDialog, measure.context);
+    measure.context = nullptr;
+}
+
+WORD LineWidth(const LineMeasure& measure, const char* line)
+{
+    int width = 0;
+    if (measure.byTable) {
+        for (auto c = reinterpret_cast<const unsigned char*>(line); *c != 0; ++c)
+            width += measure.widths[*c];
+    } else {
+        SIZE extent{};
+        GetTextExtentPoint32A(measure.context, line, lstrlenA(line), &extent);
+        width = extent.cx;
+    }
+    return static_cast<WORD>(width + measure.metrics.tmAveCharWidth);
+}
+
+// Set while FillEntryList runs, so that a line costs no look-up of the list and no device
+// context of its own.
+HWND fillList;
 LineMeasure fillMeasure;
 
+// Whether the lines added since the list was emptied came in letter order (LetterRank), and
+// the rank of the last of them. Removing a line keeps the order.
+BOOL lettersInOrder;
+int lastLetterRank;
+
+// During a fill the widest line is only noted: the list is told once, at the end, because
+// each change of its extent repaints it.
 void WidenListFor(const char* line)
 {
-    LineMeasure measure = fillMeasure;
-    if (!measure.context) {
-        measure.context = GetDC(phoneBookDialog);
-        GetTextMetricsA(measure.context, &measure.metrics);
+    WORD width;
+    if (fillList) {
+        width = LineWidth(fillMeasure, line);
+    } else {
+        LineMeasure own;
+        OpenMeasure(own, false);
+        width = LineWidth(own, line);
+        CloseMeasure(own);
     }
-    SIZE extent{};
-    GetTextExtentPoint32A(measure.context, line, lstrlenA(line), &extent);
-    if (!fillMeasure.context)
-        ReleaseDC(phoneBookDialog, measure.context);
-    auto width = static_cast<WORD>(extent.cx + measure.metrics.tmAveCharWidth);
     auto listWidth = static_cast<unsigned>(listRect.right - listRect.left);
     if (width > widestLine && width > listWidth) {
         widestLine = width;
-        SendDlgItemMessageA(phoneBookDialog, IDC_PB_LIST, LB_SETHORIZONTALEXTENT, width, 0);
+        if (!fillList)
+            SendDlgItemMessageA(phoneBookDialog, IDC_PB_LIST, LB_SETHORIZONTALEXTENT, width, 0);
     }
 }
 
@@ -195,14 +247,22 @@ WORD FillEntryList(HWND window, WORD mode)
     ShowSortLabel(mode);
     HWND list = GetDlgItem(phoneBookDialog, IDC_PB_LIST);
     SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    lettersInOrder = TRUE;
+    lastLetterRank = 0;
+    DWORD count = 0;
+    if (GETNUMPHONEBOOKENTRIES(phoneBookPath, &count) == 0)
+        SendMessageA(list, LB_INITSTORAGE, count, 0);
 
     // A large phone book fills faster when the list is drawn once, at the end.
     SendMessageA(list, WM_SETREDRAW, FALSE, 0);
-    fillMeasure.context = GetDC(phoneBookDialog);
-    GetTextMetricsA(fillMeasure.context, &fillMeasure.metrics);
-    WORD status = TELVANEENUMENTRIES(phoneBookPath, ENUMPHONEBOOKENTRYNAME, first, second, SortModeTag(mode));
-    ReleaseDC(phoneBookDialog, fillMeasure.context);
-    fillMeasure.context = nullptr;
+    fillList = list;
+    OpenMeasure(fillMeasure, true);
+    WORD status = TELVANEENUMENTRIES(phoneBookPath, ENUMPHONEBOOKENTRYNAME, first, second, FillTag(mode));
+    CloseMeasure(fillMeasure);
+    fillList = nullptr;
+    // The extent the list would have had after widening line by line: the widest line's.
+    if (widestLine != 0)
+        SendMessageA(list, LB_SETHORIZONTALEXTENT, widestLine, 0);
     SendMessageA(list, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list, nullptr, TRUE);
 
@@ -220,12 +280,30 @@ WORD WINAPI ENUMPHONEBOOKENTRYNAME(char* first, char* second, WORD flag)
     if (flag != 0)
         packAfterFill = 1;
     WidenListFor(line);
-    LRESULT added = SendDlgItemMessageA(phoneBookDialog, IDC_PB_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
+    HWND list = fillList ? fillList : GetDlgItem(phoneBookDialog, IDC_PB_LIST);
+    LRESULT added = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
     if (added == LB_ERR || added == LB_ERRSPACE) {
         ShowErrorMessage(phoneBookDialog, IDS_ENTRY_LIST_ADD_ERROR);
         return 1;
     }
+    int rank = LetterRank(line[0]);
+    if (rank < lastLetterRank)
+        lettersInOrder = FALSE;
+    lastLetterRank = rank;
     return 0;
+}
+
+int LetterRank(char first)
+{
+    char c = UpperAscii(first);
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A' + 1;
+    return static_cast<unsigned char>(c) < 'a' ? 0 : 27;
+}
+
+BOOL LinesInLetterOrder()
+{
+    return lettersInOrder;
 }
 
 void TrimTrailingSpaces(char* text)

@@ -48,9 +48,19 @@ void SelectShownEntry(HWND dialog, HWND list)
 
 }  // namespace
 
+const char* FillTag(WORD mode)
+{
+    if (ISOURPHONEBOOK(phoneBookPath))
+        return SortModeTag(mode);
+    // A book that may not be changed is in record ID order, as its label says, when it
+    // has that tag to read it back by.
+    const char* recordIdTag = GETPHONEBOOKTAG(0);
+    return ISTAGAVAILABLE(phoneBookPath, recordIdTag) ? recordIdTag : nullptr;
+}
+
 const char* ListTag()
 {
-    return ISOURPHONEBOOK(phoneBookPath) ? SortModeTag(sortMode) : nullptr;
+    return FillTag(sortMode);
 }
 
 bool ListIsCurrent(HWND dialog)
@@ -76,6 +86,7 @@ void BringListUpToDate(HWND dialog)
     SelectShownEntry(dialog, list);
     LoadCurrentEntry(dialog);
     EnableWindow(GetDlgItem(dialog, IDOK), SendMessageA(list, LB_GETCOUNT, 0, 0) > 0);
+    EnableLineCommands(dialog);
     refreshing = false;
     // Told once the list behind the message is the book as it is now.
     SHOWPHONEBOOKERRORMESSAGE(dialog, DIRSTORE_CHANGED_ELSEWHERE);

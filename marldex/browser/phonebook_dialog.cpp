@@ -42,6 +42,7 @@ int ListSelection(HWND dialog)
 void EnableOkWhenListHasLines(HWND dialog)
 {
     EnableWindow(GetDlgItem(dialog, IDOK), ListCount(dialog) > 0);
+    EnableLineCommands(dialog);
 }
 
 void EndPhoneBookDialog(HWND dialog, INT_PTR result)
@@ -133,6 +134,7 @@ BOOL OnInitDialog(HWND dialog)
     FillEntryList(dialog, sortMode);
     if (packAfterFill == 1)
         SHOWPHONEBOOKERRORMESSAGE(dialog, PACKPHONEBOOK(phoneBookPath));
+    EnableLineCommands(dialog);
 
     if (LocateWorkingRecord(dialog)) {
         LoadCurrentEntry(dialog);
@@ -143,7 +145,7 @@ BOOL OnInitDialog(HWND dialog)
         return FALSE;
     }
     SendDlgItemMessageA(dialog, IDC_PB_LIST, LB_SETCURSEL, 0, 0);
-    WORD status = GETPHONEBOOKENTRY(phoneBookPath, 1, &workingRecord, native ? GETPHONEBOOKTAG(0) : nullptr);
+    WORD status = GETPHONEBOOKENTRY(phoneBookPath, 1, &workingRecord, ListTag());
     if (status == DIRSTORE_CHANGED_ELSEWHERE) {
         BringListUpToDate(dialog);
         return FALSE;
@@ -256,6 +258,7 @@ BOOL OnDeleteClicked(HWND dialog)
     SendDlgItemMessageA(dialog, IDC_PB_LIST, LB_SETCURSEL, selection < remaining ? selection : remaining - 1, 0);
     LoadCurrentEntry(dialog);
     EnableWindow(GetDlgItem(dialog, IDOK), remaining > 0);
+    EnableLineCommands(dialog);
     if (remaining == 0)
         InitDefaultRecord(&workingRecord);
     return TRUE;
@@ -305,6 +308,13 @@ INT_PTR RunEditor(HINSTANCE instance, HWND owner, const char* cgaTemplate, const
 }
 
 }  // namespace
+
+void EnableLineCommands(HWND dialog)
+{
+    bool enable = ListCount(dialog) > 0 && ISOURPHONEBOOK(phoneBookPath);
+    for (int id : {IDC_PB_EDIT, IDC_PB_DELETE})
+        EnableWindow(GetDlgItem(dialog, id), enable);
+}
 
 INT_PTR OpenEditDialog(HINSTANCE instance, HWND owner)
 {

@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "browser/browser.h"
 #include "value_tables.h"
 
 HINSTANCE instanceHandle;
@@ -19,7 +18,6 @@ BOOL InitLibrary(HINSTANCE instance)
     instanceHandle = instance;
     BuildModuleDirectory();
     BuildValueTableTexts();
-    RegisterCardTabClass();
     return TRUE;
 }
 

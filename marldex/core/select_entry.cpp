@@ -1,7 +1,6 @@
 // The host's entry point: the Phone Book dialog over the caller's record.
 #include <cstring>
 
-#include "browser/browser.h"
 #include "core/module_state.h"
 #include "core/shared_dialogs.h"
 #include "marldex.h"

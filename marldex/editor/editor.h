@@ -5,9 +5,11 @@
 
 #include <cstdint>
 
+#include "core/shared_dialogs.h"
 #include "core/value_tables.h"
 #include "phonebook.h"
 #include "record_id_rule.h"
+#include "resources/editor_ids.h"
 
 // Record editor dialog (editor_dialog.cpp).
 void ShowEditorTitle(HWND dialog);
@@ -50,9 +52,9 @@ void SetOpeningPhoneButtons(HWND dialog);
 void FillComboFromTable(HWND dialog, int id, const ValueTableEntry* table);
 int FindTableIndex(const ValueTableEntry* table, uint16_t value);
 void ShowSerialChoices(HWND dialog);
+// Direct, Call, Answer: defaultConnect 0, 1, 2.
+constexpr RadioGroup kConnectButtons = {IDC_ED_DIRECT, 3};
 void ShowParityCheckAndConnect(HWND dialog);
-void ToggleParityCheck(HWND dialog);
-void ChooseDefaultConnect(HWND dialog, int id);
 // baudRate to stopBits and noParityCheck.
 void ReadSerialChoices(HWND dialog, PhoneBookRecord* record);
 void ReadDefaultConnect(HWND dialog, PhoneBookRecord* record);

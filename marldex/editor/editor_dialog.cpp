@@ -54,14 +54,9 @@ void ShowStoreStatus(HWND dialog, WORD status)
     SHOWPHONEBOOKERRORMESSAGE(dialog, status);
 }
 
-int ShowEditorError(HWND dialog, UINT stringId, unsigned position = 0)
+int ShowEditorError(HWND dialog, UINT stringId, int position = 0)
 {
-    char caption[32];
-    char format[64];
-    LoadStringA(instanceHandle, IDS_ERROR_CAPTION, caption, sizeof caption);
-    LoadStringA(instanceHandle, stringId, format, sizeof format);
-    wsprintfA(scratchText, format, position);
-    return MessageBoxA(dialog, scratchText, caption, MB_OK);
+    return ShowNumberMessage(dialog, stringId, IDS_ERROR_CAPTION, position, MB_OK);
 }
 
 BOOL OnInitDialog(HWND dialog)
@@ -202,12 +197,12 @@ BOOL OnCommand(HWND dialog, int id, WORD code)
         OnUpdatePhoneClicked(dialog);
         break;
     case IDC_ED_CHECK_PARITY:
-        ToggleParityCheck(dialog);
+        ToggleCheckBox(dialog, id);
         break;
     case IDC_ED_DIRECT:
     case IDC_ED_CALL:
     case IDC_ED_ANSWER:
-        ChooseDefaultConnect(dialog, id);
+        ChooseGroupButton(dialog, kConnectButtons, id);
         break;
     // The settings dialogs' own procedures come with those dialogs; until their templates
     // are there too, DialogBox returns -1 and the editor goes on.

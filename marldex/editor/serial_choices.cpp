@@ -22,8 +22,6 @@ const Choice kChoices[] = {
     {IDC_ED_STOP_BITS, stopBitsTable, &PhoneBookRecord::stopBits},
 };
 
-constexpr int kConnectButtons[] = {IDC_ED_DIRECT, IDC_ED_CALL, IDC_ED_ANSWER};
-
 // A new entry takes its line settings from the "Defaults" entry when the store has one.
 const PhoneBookRecord& SourceRecord()
 {
@@ -67,23 +65,9 @@ void ShowSerialChoices(HWND dialog)
 void ShowParityCheckAndConnect(HWND dialog)
 {
     const PhoneBookRecord& source = SourceRecord();
-    CheckDlgButton(dialog, IDC_ED_CHECK_PARITY, source.noParityCheck == 0 ? BST_CHECKED : BST_UNCHECKED);
+    ShowFlag(dialog, IDC_ED_CHECK_PARITY, source.noParityCheck == 0);
     // Any other value sets none of the three, and OK then keeps it.
-    if (source.defaultConnect <= 2)
-        CheckDlgButton(dialog, kConnectButtons[source.defaultConnect], BST_CHECKED);
-}
-
-void ToggleParityCheck(HWND dialog)
-{
-    bool ticked = IsDlgButtonChecked(dialog, IDC_ED_CHECK_PARITY) == BST_CHECKED;
-    CheckDlgButton(dialog, IDC_ED_CHECK_PARITY, ticked ? BST_UNCHECKED : BST_CHECKED);
-}
-
-void ChooseDefaultConnect(HWND dialog, int id)
-{
-    for (int button : kConnectButtons)
-        CheckDlgButton(dialog, button, BST_UNCHECKED);
-    CheckDlgButton(dialog, id, BST_CHECKED);
+    ShowGroupButton(dialog, kConnectButtons, source.defaultConnect);
 }
 
 void ReadSerialChoices(HWND dialog, PhoneBookRecord* record)
@@ -93,15 +77,10 @@ void ReadSerialChoices(HWND dialog, PhoneBookRecord* record)
         if (position >= 0 && position < TableLength(choice.table))
             record->*choice.field = choice.table[position].value;
     }
-    record->noParityCheck = IsDlgButtonChecked(dialog, IDC_ED_CHECK_PARITY) == BST_CHECKED ? 0 : 1;
+    record->noParityCheck = ReadFlag(dialog, IDC_ED_CHECK_PARITY) ? 0 : 1;
 }
 
 void ReadDefaultConnect(HWND dialog, PhoneBookRecord* record)
 {
-    for (uint16_t value = 0; value < 3; ++value) {
-        if (IsDlgButtonChecked(dialog, kConnectButtons[value]) == BST_CHECKED) {
-            record->defaultConnect = value;
-            return;
-        }
-    }
+    ReadGroupButton(dialog, kConnectButtons, &record->defaultConnect);
 }

@@ -13,6 +13,7 @@ namespace {
 
 constexpr UINT_PTR kFunctionKeysHelp = 5263;
 constexpr int kFileNameLength = 8;  // typed; ".key" is added
+constexpr RadioGroup kPages = {IDC_FK_PAGE_FIRST, 2};
 
 WORD currentPage;
 bool keysModified;
@@ -158,7 +159,7 @@ BOOL OnInitDialog(HWND dialog)
     SendDlgItemMessageA(dialog, IDC_FK_FILE_NAME, CB_LIMITTEXT, kFileNameLength, 0);
     ListKeyFileNames(dialog);
     currentPage = 0;
-    CheckDlgButton(dialog, IDC_FK_PAGE_FIRST, BST_CHECKED);
+    ShowGroupButton(dialog, kPages, currentPage);
     ShowButtonNumbers(dialog, currentPage);
     ShowKeyPage(dialog, currentPage);
     UpdateOpenSaveButtons(dialog, CBN_EDITCHANGE);
@@ -188,9 +189,7 @@ void OnPageClicked(HWND dialog, int id)
 {
     bool modified = keysModified;
     SaveKeyPage(dialog, currentPage);
-    CheckDlgButton(dialog, IDC_FK_PAGE_FIRST + currentPage, BST_UNCHECKED);
-    currentPage = static_cast<WORD>(id - IDC_FK_PAGE_FIRST);
-    CheckDlgButton(dialog, id, BST_CHECKED);
+    currentPage = ChooseGroupButton(dialog, kPages, id);
     ShowButtonNumbers(dialog, currentPage);
     ShowKeyPage(dialog, currentPage);
     keysModified = modified;

@@ -1,5 +1,5 @@
 // The key names with their codes and the eight button colours.
-#include "fkeys/fkeys.h"
+#include "fkeys/key_set.h"
 
 #include <cstring>
 

@@ -1,5 +1,4 @@
 // The key set the Function Keys dialog owns, and the checks run on it before a save.
-#include "core/module_state.h"
 #include "core/shared_dialogs.h"
 #include "fkeys/fkeys.h"
 #include "resources/fkeys_ids.h"
@@ -44,17 +43,6 @@ void ClearKeySet()
         key.colour = 0;
         key.command[0] = '\0';
     }
-}
-
-int ShowNumberMessage(HWND window, UINT formatId, UINT captionId, int number, UINT style)
-{
-    char caption[32];
-    if (captionId != 0)
-        LoadStringA(instanceHandle, captionId, caption, sizeof caption);
-    char format[64];
-    LoadStringA(instanceHandle, formatId, format, sizeof format);
-    wsprintfA(scratchText, format, number);
-    return MessageBoxA(window, scratchText, captionId != 0 ? caption : nullptr, style);
 }
 
 bool CheckDuplicateKeyNames(HWND dialog)

@@ -3,22 +3,22 @@
 #include "core/dialog_help.h"
 #include "core/module_state.h"
 #include "core/number16.h"
+#include "core/shared_dialogs.h"
 #include "marldex.h"
 #include "resources/protocol_ids.h"
-#include "settings/protocol_settings.h"
 
 namespace {
 
 constexpr UINT_PTR kAsciiHelp = 5265;
-constexpr unsigned kCharModes = 2;
-constexpr unsigned kLineModes = 4;
+constexpr RadioGroup kCharModes = {IDC_AS_CHAR_MODE, 2};
+constexpr RadioGroup kLineModes = {IDC_AS_LINE_MODE, 4};
 
 WORD characterMode;
 WORD lineMode;
 
 void EnableEdit(HWND dialog, int editId, int optionId)
 {
-    EnableWindow(GetDlgItem(dialog, editId), IsDlgButtonChecked(dialog, optionId) == BST_CHECKED);
+    EnableWindow(GetDlgItem(dialog, editId), ReadFlag(dialog, optionId));
 }
 
 void EnableValueEdits(HWND dialog)
@@ -34,11 +34,11 @@ BOOL OnInitDialog(HWND dialog)
     RegisterDialogHelp(dialog, kAsciiHelp);
     characterMode = workingRecord.asciiCharDelayMode;
     ShowUnsigned16(dialog, IDC_AS_CHAR_DELAY, workingRecord.asciiCharDelay);
-    SetGroupButton(dialog, IDC_AS_CHAR_MODE, characterMode, kCharModes, BST_CHECKED);
+    ShowGroupButton(dialog, kCharModes, characterMode);
     lineMode = workingRecord.asciiLineDelayMode;
     ShowUnsigned16(dialog, IDC_AS_LINE_DELAY, workingRecord.asciiLineDelay);
     ShowUnsigned16(dialog, IDC_AS_WAIT_CHAR, workingRecord.asciiWaitChar);
-    SetGroupButton(dialog, IDC_AS_LINE_MODE, lineMode, kLineModes, BST_CHECKED);
+    ShowGroupButton(dialog, kLineModes, lineMode);
     ShowUnsigned16(dialog, IDC_AS_TAB_WIDTH, workingRecord.asciiTabWidth);
     ShowFlag(dialog, IDC_AS_EXPAND_TABS, workingRecord.asciiExpandTabs);
     ShowFlag(dialog, IDC_AS_BLANK_LINES, workingRecord.asciiBlankLines);
@@ -47,26 +47,17 @@ BOOL OnInitDialog(HWND dialog)
     return TRUE;
 }
 
-// A word changes only when its edit holds a number from 0 to 65,535.
-void ReadWord(HWND dialog, int id, uint16_t* word)
-{
-    BOOL translated = FALSE;
-    uint16_t value = ReadUnsigned16(dialog, id, &translated);
-    if (translated)
-        *word = value;
-}
-
 void OnOk(HWND dialog)
 {
     workingRecord.asciiCharDelayMode = characterMode;
-    ReadWord(dialog, IDC_AS_CHAR_DELAY, &workingRecord.asciiCharDelay);
+    ReadUnsignedWord(dialog, IDC_AS_CHAR_DELAY, &workingRecord.asciiCharDelay);
     workingRecord.asciiLineDelayMode = lineMode;
-    ReadWord(dialog, IDC_AS_LINE_DELAY, &workingRecord.asciiLineDelay);
-    ReadWord(dialog, IDC_AS_WAIT_CHAR, &workingRecord.asciiWaitChar);
-    ReadWord(dialog, IDC_AS_TAB_WIDTH, &workingRecord.asciiTabWidth);
-    workingRecord.asciiExpandTabs = IsChecked(dialog, IDC_AS_EXPAND_TABS);
-    workingRecord.asciiBlankLines = IsChecked(dialog, IDC_AS_BLANK_LINES);
-    workingRecord.asciiOutputFilter = IsChecked(dialog, IDC_AS_OUTPUT_FILTER);
+    ReadUnsignedWord(dialog, IDC_AS_LINE_DELAY, &workingRecord.asciiLineDelay);
+    ReadUnsignedWord(dialog, IDC_AS_WAIT_CHAR, &workingRecord.asciiWaitChar);
+    ReadUnsignedWord(dialog, IDC_AS_TAB_WIDTH, &workingRecord.asciiTabWidth);
+    workingRecord.asciiExpandTabs = ReadFlag(dialog, IDC_AS_EXPAND_TABS);
+    workingRecord.asciiBlankLines = ReadFlag(dialog, IDC_AS_BLANK_LINES);
+    workingRecord.asciiOutputFilter = ReadFlag(dialog, IDC_AS_OUTPUT_FILTER);
     EndDialog(dialog, IDOK);
 }
 
@@ -81,18 +72,14 @@ void OnCommand(HWND dialog, int id)
         break;
     case IDC_AS_CHAR_MODE:
     case IDC_AS_CHAR_ECHO:
-        SetGroupButton(dialog, IDC_AS_CHAR_MODE, characterMode, kCharModes, BST_UNCHECKED);
-        characterMode = static_cast<WORD>(id - IDC_AS_CHAR_MODE);
-        CheckDlgButton(dialog, id, BST_CHECKED);
+        characterMode = ChooseGroupButton(dialog, kCharModes, id);
         EnableEdit(dialog, IDC_AS_CHAR_DELAY, IDC_AS_CHAR_MODE);
         break;
     case IDC_AS_LINE_MODE:
     case IDC_AS_LINE_ECHO:
     case IDC_AS_LINE_MANUAL:
     case IDC_AS_LINE_CHAR:
-        SetGroupButton(dialog, IDC_AS_LINE_MODE, lineMode, kLineModes, BST_UNCHECKED);
-        lineMode = static_cast<WORD>(id - IDC_AS_LINE_MODE);
-        CheckDlgButton(dialog, id, BST_CHECKED);
+        lineMode = ChooseGroupButton(dialog, kLineModes, id);
         EnableEdit(dialog, IDC_AS_LINE_DELAY, IDC_AS_LINE_MODE);
         EnableEdit(dialog, IDC_AS_WAIT_CHAR, IDC_AS_LINE_CHAR);
         break;

@@ -2,6 +2,7 @@
 // within what the long-packet choice allows, read from and written to settingsScratch.
 #include "core/dialog_help.h"
 #include "core/number16.h"
+#include "core/shared_dialogs.h"
 #include "marldex.h"
 #include "resources/protocol_ids.h"
 #include "settings/protocol_settings.h"
@@ -13,7 +14,8 @@ constexpr uint16_t kSmallestPacket = 10;
 constexpr uint16_t kLongPacketLimit = 9024;
 constexpr uint16_t kShortPacketLimit = 200;
 constexpr int kEditLimit = 4;
-constexpr unsigned kCheckMethods = 3;
+constexpr RadioGroup kCheckMethods = {IDC_KM_CHECK_METHOD, 3};
+constexpr RadioGroup kFileTypes = {IDC_KM_TEXT, 2};  // 'A' text, 'B' binary
 
 KermitSettings kermitSettings;
 
@@ -42,25 +44,14 @@ const Edit kValueEdits[] = {
 constexpr int kWindowControls[] = {IDC_KM_WINDOW_SIZE, IDC_KM_WINDOW_MAX, IDC_KM_WINDOW_SIZE_LABEL,
                                    IDC_KM_WINDOW_MAX_LABEL};
 
-BOOL LongPacketsOn(HWND dialog)
-{
-    return IsDlgButtonChecked(dialog, IDC_KM_LONG_PACKET) == BST_CHECKED;
-}
-
-// A signed number, as a 16-bit word: a negative or unreadable entry is no exception.
-uint16_t ReadWord(HWND dialog, int id)
-{
-    return static_cast<uint16_t>(ReadSigned16(dialog, id, nullptr));
-}
-
 void ClampInPlace(HWND dialog, int id)
 {
-    ShowSigned16(dialog, id, ClampPacketSize(dialog, id, LongPacketsOn(dialog)));
+    ShowSigned16(dialog, id, ClampPacketSize(dialog, id, ReadFlag(dialog, IDC_KM_LONG_PACKET)));
 }
 
 void EnableWindowControls(HWND dialog)
 {
-    BOOL on = IsDlgButtonChecked(dialog, IDC_KM_SLIDING_WINDOW) == BST_CHECKED;
+    BOOL on = ReadFlag(dialog, IDC_KM_SLIDING_WINDOW);
     for (int id : kWindowControls)
         EnableWindow(GetDlgItem(dialog, id), on);
 }
@@ -82,11 +73,10 @@ BOOL OnInitDialog(HWND dialog)
     ShowFlag(dialog, IDC_KM_NEED_QUOTE, kermitSettings.needQuoteChar);
     ShowFlag(dialog, IDC_KM_LONG_PACKET, kermitSettings.longPacket);
     ShowFlag(dialog, IDC_KM_FILENAME_WARN, kermitSettings.filenameWarn);
-    SetGroupButton(dialog, IDC_KM_CHECK_METHOD, kermitSettings.checkMethod, kCheckMethods, BST_CHECKED);
-    if (kermitSettings.fileType == 'A')
-        CheckDlgButton(dialog, IDC_KM_TEXT, BST_CHECKED);
-    else if (kermitSettings.fileType == 'B')
-        CheckDlgButton(dialog, IDC_KM_BINARY, BST_CHECKED);
+    ShowGroupButton(dialog, kCheckMethods, kermitSettings.checkMethod);
+    // Any other type checks neither.
+    if (kermitSettings.fileType == 'A' || kermitSettings.fileType == 'B')
+        ShowGroupButton(dialog, kFileTypes, kermitSettings.fileType - 'A');
     ShowFlag(dialog, IDC_KM_SLIDING_WINDOW, kermitSettings.slidingWindow);
     EnableWindowControls(dialog);
     return TRUE;
@@ -94,22 +84,17 @@ BOOL OnInitDialog(HWND dialog)
 
 void OnOk(HWND dialog)
 {
-    BOOL longPackets = LongPacketsOn(dialog);
+    BOOL longPackets = ReadFlag(dialog, IDC_KM_LONG_PACKET);
     kermitSettings.receivePacketSize = ClampPacketSize(dialog, IDC_KM_RECEIVE_PACKET, longPackets);
     kermitSettings.sendPacketSize = ClampPacketSize(dialog, IDC_KM_SEND_PACKET, longPackets);
     for (const Edit& edit : kValueEdits)
-        kermitSettings.*edit.field = ReadWord(dialog, edit.id);
-    kermitSettings.needQuoteChar = IsChecked(dialog, IDC_KM_NEED_QUOTE);
-    kermitSettings.longPacket = IsChecked(dialog, IDC_KM_LONG_PACKET);
-    kermitSettings.filenameWarn = IsChecked(dialog, IDC_KM_FILENAME_WARN);
-    for (unsigned k = 0; k < kCheckMethods; ++k) {
-        if (IsChecked(dialog, IDC_KM_CHECK_METHOD + static_cast<int>(k))) {
-            kermitSettings.checkMethod = static_cast<uint16_t>(k);
-            break;
-        }
-    }
-    kermitSettings.fileType = IsChecked(dialog, IDC_KM_TEXT) ? 'A' : 'B';
-    kermitSettings.slidingWindow = IsChecked(dialog, IDC_KM_SLIDING_WINDOW);
+        kermitSettings.*edit.field = ReadSignedWord(dialog, edit.id);
+    kermitSettings.needQuoteChar = ReadFlag(dialog, IDC_KM_NEED_QUOTE);
+    kermitSettings.longPacket = ReadFlag(dialog, IDC_KM_LONG_PACKET);
+    kermitSettings.filenameWarn = ReadFlag(dialog, IDC_KM_FILENAME_WARN);
+    ReadGroupButton(dialog, kCheckMethods, &kermitSettings.checkMethod);
+    kermitSettings.fileType = ReadFlag(dialog, IDC_KM_TEXT) ? 'A' : 'B';
+    kermitSettings.slidingWindow = ReadFlag(dialog, IDC_KM_SLIDING_WINDOW);
     EncodeKermitSettings(kermitSettings, settingsScratch);
     EndDialog(dialog, IDOK);
 }
@@ -138,15 +123,11 @@ void OnCommand(HWND dialog, int id, WORD code)
     case IDC_KM_CHECK_METHOD:
     case IDC_KM_CHECK_CRC2:
     case IDC_KM_CHECK_CRC3:
-        for (int button = IDC_KM_CHECK_METHOD; button <= IDC_KM_CHECK_CRC3; ++button)
-            CheckDlgButton(dialog, button, BST_UNCHECKED);
-        CheckDlgButton(dialog, id, BST_CHECKED);
+        ChooseGroupButton(dialog, kCheckMethods, id);
         break;
     case IDC_KM_TEXT:
     case IDC_KM_BINARY:
-        CheckDlgButton(dialog, IDC_KM_TEXT, BST_UNCHECKED);
-        CheckDlgButton(dialog, IDC_KM_BINARY, BST_UNCHECKED);
-        CheckDlgButton(dialog, id, BST_CHECKED);
+        ChooseGroupButton(dialog, kFileTypes, id);
         break;
     case IDOK:
         OnOk(dialog);
@@ -161,7 +142,7 @@ void OnCommand(HWND dialog, int id, WORD code)
 
 uint16_t ClampPacketSize(HWND dialog, int id, BOOL longPackets)
 {
-    uint16_t entry = ReadWord(dialog, id);
+    uint16_t entry = ReadSignedWord(dialog, id);
     uint16_t limit = longPackets ? kLongPacketLimit : kShortPacketLimit;
     if (entry < kSmallestPacket)
         return kSmallestPacket;

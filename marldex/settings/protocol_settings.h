@@ -29,26 +29,3 @@ INT_PTR RunProtocolSettingsDialog(int protocol, HWND parent);
 // Kermit settings dialog (kermit_dialog.cpp): the packet size in edit id, brought to
 // 10 at least and at most 9024 with long packets, 200 without.
 uint16_t ClampPacketSize(HWND dialog, int id, BOOL longPackets);
-
-// Checks or clears the button first + index of a radio group of count buttons; an index
-// outside the group touches no button, also none of a neighbouring group.
-inline void SetGroupButton(HWND dialog, int first, unsigned index, unsigned count, UINT state)
-{
-    if (index < count)
-        CheckDlgButton(dialog, first + static_cast<int>(index), state);
-}
-
-inline void ToggleCheckBox(HWND dialog, int id)
-{
-    CheckDlgButton(dialog, id, IsDlgButtonChecked(dialog, id) == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
-}
-
-inline void ShowFlag(HWND dialog, int id, uint16_t flag)
-{
-    CheckDlgButton(dialog, id, flag ? BST_CHECKED : BST_UNCHECKED);
-}
-
-inline uint16_t IsChecked(HWND dialog, int id)
-{
-    return IsDlgButtonChecked(dialog, id) == BST_CHECKED ? 1 : 0;
-}

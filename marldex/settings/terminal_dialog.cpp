@@ -1,28 +1,19 @@
 // The "Terminal Settings" dialog: the entry's emulation file, terminal filters and break
 // length, written into the working record on OK.
 #include "core/dialog_help.h"
+#include "core/directory_list.h"
 #include "core/module_state.h"
 #include "core/number16.h"
 #include "core/record_text.h"
+#include "core/shared_dialogs.h"
 #include "marldex.h"
 #include "resources/settings_ids.h"
 #include "resources/string_ids.h"
-#include "core/directory_list.h"
 
 namespace {
 
 constexpr UINT_PTR kTerminalHelp = 5255;
 constexpr int kTtyEntry = 0;
-
-void ShowFlag(HWND dialog, int id, uint16_t flag)
-{
-    CheckDlgButton(dialog, id, flag);
-}
-
-uint16_t ReadFlag(HWND dialog, int id)
-{
-    return IsDlgButtonChecked(dialog, id) ? 1 : 0;
-}
 
 BOOL OnInitDialog(HWND dialog)
 {
@@ -55,10 +46,7 @@ void OnOk(HWND dialog)
     workingRecord.autoLinefeed = ReadFlag(dialog, IDC_TERM_AUTO_LINEFEED);
     workingRecord.inputFilter = ReadFlag(dialog, IDC_TERM_INPUT_FILTER);
 
-    BOOL translated = FALSE;
-    uint16_t breakTime = ReadUnsigned16(dialog, IDC_TERM_BREAK_TIME, &translated);
-    if (translated)
-        workingRecord.breakTime = breakTime;
+    ReadUnsignedWord(dialog, IDC_TERM_BREAK_TIME, &workingRecord.breakTime);
 
     auto selection = SendDlgItemMessageA(dialog, IDC_TERM_EMULATION, CB_GETCURSEL, 0, 0);
     if (selection == kTtyEntry)
@@ -81,7 +69,7 @@ INT_PTR CALLBACK TERMINALDLGBOXPROC(HWND dialog, UINT message, WPARAM wParam, LP
         case IDC_TERM_LOCAL_ECHO:
         case IDC_TERM_AUTO_LINEFEED:
         case IDC_TERM_INPUT_FILTER:
-            CheckDlgButton(dialog, LOWORD(wParam), IsDlgButtonChecked(dialog, LOWORD(wParam)) ? 0 : 1);
+            ToggleCheckBox(dialog, LOWORD(wParam));
             return FALSE;
         case IDOK:
             OnOk(dialog);

@@ -1,6 +1,7 @@
 // The "Xmodem settings" and "Ymodem settings" dialogs: the protocol's variant as one
 // radio button, read from and written to settingsScratch.
 #include "core/dialog_help.h"
+#include "core/shared_dialogs.h"
 #include "marldex.h"
 #include "resources/protocol_ids.h"
 #include "settings/protocol_settings.h"
@@ -12,31 +13,26 @@ YmodemSettings ymodemSettings;
 
 constexpr UINT_PTR kXmodemHelp = 5270;
 constexpr UINT_PTR kYmodemHelp = 5275;
-constexpr unsigned kXmodemVariants = 4;
-constexpr unsigned kYmodemVariants = 2;
+constexpr RadioGroup kXmodemVariants = {IDC_XM_VARIANT, 4};
+constexpr RadioGroup kYmodemVariants = {IDC_YM_VARIANT, 2};
 
-// The button of variant v is first + v - 1; a variant out of range checks none.
-void ShowVariant(HWND dialog, int first, unsigned count, uint16_t variant, UINT state)
+// Variant v is the button of index v - 1; a variant out of range checks none.
+void ShowVariant(HWND dialog, RadioGroup group, uint16_t variant)
 {
-    SetGroupButton(dialog, first, static_cast<uint16_t>(variant - 1), count, state);
+    ShowGroupButton(dialog, group, static_cast<uint16_t>(variant - 1));
 }
 
-void ChooseVariant(HWND dialog, int first, unsigned count, int id, uint16_t* variant)
+void ChooseVariant(HWND dialog, RadioGroup group, int id, uint16_t* variant)
 {
-    ShowVariant(dialog, first, count, *variant, BST_UNCHECKED);
-    *variant = static_cast<uint16_t>(id - first + 1);
-    CheckDlgButton(dialog, id, BST_CHECKED);
+    *variant = static_cast<uint16_t>(ChooseGroupButton(dialog, group, id) + 1);
 }
 
-// The first checked button's variant; none checked keeps the variant.
-void ReadVariant(HWND dialog, int first, unsigned count, uint16_t* variant)
+// None checked keeps the variant.
+void ReadVariant(HWND dialog, RadioGroup group, uint16_t* variant)
 {
-    for (unsigned k = 0; k < count; ++k) {
-        if (IsDlgButtonChecked(dialog, first + static_cast<int>(k)) == BST_CHECKED) {
-            *variant = static_cast<uint16_t>(k + 1);
-            return;
-        }
-    }
+    uint16_t index = static_cast<uint16_t>(*variant - 1);
+    ReadGroupButton(dialog, group, &index);
+    *variant = static_cast<uint16_t>(index + 1);
 }
 
 }  // namespace
@@ -47,14 +43,14 @@ INT_PTR CALLBACK XMODEMSETTINGSDLGBOXPROC(HWND dialog, UINT message, WPARAM wPar
     case WM_INITDIALOG:
         RegisterDialogHelp(dialog, kXmodemHelp);
         xmodemSettings = DecodeXmodemSettings(settingsScratch);
-        ShowVariant(dialog, IDC_XM_VARIANT, kXmodemVariants, xmodemSettings.variant, BST_CHECKED);
+        ShowVariant(dialog, kXmodemVariants, xmodemSettings.variant);
         return TRUE;
     case WM_COMMAND: {
         int id = LOWORD(wParam);
         if (id >= IDC_XM_CHECKSUM && id <= IDC_XM_1K_G) {
-            ChooseVariant(dialog, IDC_XM_VARIANT, kXmodemVariants, id, &xmodemSettings.variant);
+            ChooseVariant(dialog, kXmodemVariants, id, &xmodemSettings.variant);
         } else if (id == IDOK) {
-            ReadVariant(dialog, IDC_XM_VARIANT, kXmodemVariants, &xmodemSettings.variant);
+            ReadVariant(dialog, kXmodemVariants, &xmodemSettings.variant);
             xmodemSettings.blockSizeCode = xmodemSettings.variant < 3 ? 1 : 2;
             EncodeXmodemSettings(xmodemSettings, settingsScratch);
             EndDialog(dialog, IDOK);
@@ -76,14 +72,14 @@ INT_PTR CALLBACK YMODEMSETTINGSDLGBOXPROC(HWND dialog, UINT message, WPARAM wPar
     case WM_INITDIALOG:
         RegisterDialogHelp(dialog, kYmodemHelp);
         ymodemSettings = DecodeYmodemSettings(settingsScratch);
-        ShowVariant(dialog, IDC_YM_VARIANT, kYmodemVariants, ymodemSettings.variant, BST_CHECKED);
+        ShowVariant(dialog, kYmodemVariants, ymodemSettings.variant);
         return TRUE;
     case WM_COMMAND: {
         int id = LOWORD(wParam);
         if (id == IDC_YM_G || id == IDC_YM_PLAIN) {
-            ChooseVariant(dialog, IDC_YM_VARIANT, kYmodemVariants, id, &ymodemSettings.variant);
+            ChooseVariant(dialog, kYmodemVariants, id, &ymodemSettings.variant);
         } else if (id == IDOK) {
-            ReadVariant(dialog, IDC_YM_VARIANT, kYmodemVariants, &ymodemSettings.variant);
+            ReadVariant(dialog, kYmodemVariants, &ymodemSettings.variant);
             EncodeYmodemSettings(ymodemSettings, settingsScratch);
             EndDialog(dialog, IDOK);
         } else if (id == IDCANCEL) {

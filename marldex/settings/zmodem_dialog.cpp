@@ -2,6 +2,7 @@
 // automatic downloading, written when the user confirms.
 #include "core/dialog_help.h"
 #include "core/module_state.h"
+#include "core/shared_dialogs.h"
 #include "marldex.h"
 #include "resources/protocol_ids.h"
 #include "resources/string_ids.h"
@@ -10,9 +11,9 @@
 namespace {
 
 constexpr UINT_PTR kZmodemHelp = 5280;
-constexpr unsigned kFileTypes = 2;
-constexpr unsigned kCrcs = 2;
-constexpr unsigned kWindows = 4;
+constexpr RadioGroup kFileTypes = {IDC_ZM_FILE_TYPE, 2};
+constexpr RadioGroup kCrcs = {IDC_ZM_CRC, 2};
+constexpr RadioGroup kWindows = {IDC_ZM_WINDOW, 4};
 constexpr unsigned kHexFileType = 0;
 constexpr unsigned kLargestWindow = 3;  // "4K Window", window code 4
 constexpr uint16_t kLargestWindowCode = 4;
@@ -50,9 +51,9 @@ BOOL OnInitDialog(HWND dialog)
 
     ShowFlag(dialog, IDC_ZM_AUTO_DOWNLOAD, workingRecord.autoZmodemDownload);
     ShowFlag(dialog, IDC_ZM_RESUME, zmodemSettings.resumeTransfer);
-    SetGroupButton(dialog, IDC_ZM_FILE_TYPE, fileTypeIndex, kFileTypes, BST_CHECKED);
-    SetGroupButton(dialog, IDC_ZM_CRC, crcIndex, kCrcs, BST_CHECKED);
-    SetGroupButton(dialog, IDC_ZM_WINDOW, windowIndex, kWindows, BST_CHECKED);
+    ShowGroupButton(dialog, kFileTypes, fileTypeIndex);
+    ShowGroupButton(dialog, kCrcs, crcIndex);
+    ShowGroupButton(dialog, kWindows, windowIndex);
     for (int k = 0; k < kRecoveryCount; ++k) {
         if (kRecoveryTable[k].code == zmodemSettings.crashRecovery) {
             SendDlgItemMessageA(dialog, IDC_ZM_RECOVERY, CB_SETCURSEL, k, 0);
@@ -62,20 +63,13 @@ BOOL OnInitDialog(HWND dialog)
     return TRUE;
 }
 
-void Choose(HWND dialog, int first, unsigned count, int id, WORD* index)
-{
-    SetGroupButton(dialog, first, *index, count, BST_UNCHECKED);
-    *index = static_cast<WORD>(id - first);
-    CheckDlgButton(dialog, id, BST_CHECKED);
-}
-
 void OnOk(HWND dialog)
 {
     zmodemSettings.frameEncoding = fileTypeIndex == kHexFileType ? 'B' : 'A';
     zmodemSettings.crc32 = crcIndex != 0 ? 1 : 0;
     zmodemSettings.windowCode = windowIndex == kLargestWindow ? kLargestWindowCode : windowIndex;
-    zmodemSettings.resumeTransfer = IsChecked(dialog, IDC_ZM_RESUME);
-    workingRecord.autoZmodemDownload = IsChecked(dialog, IDC_ZM_AUTO_DOWNLOAD);
+    zmodemSettings.resumeTransfer = ReadFlag(dialog, IDC_ZM_RESUME);
+    workingRecord.autoZmodemDownload = ReadFlag(dialog, IDC_ZM_AUTO_DOWNLOAD);
     auto position = SendDlgItemMessageA(dialog, IDC_ZM_RECOVERY, CB_GETCURSEL, 0, 0);
     if (position >= 0 && position < kRecoveryCount)
         zmodemSettings.crashRecovery = kRecoveryTable[position].code;
@@ -92,17 +86,17 @@ void OnCommand(HWND dialog, int id)
         break;
     case IDC_ZM_FILE_TYPE:
     case IDC_ZM_BINARY:
-        Choose(dialog, IDC_ZM_FILE_TYPE, kFileTypes, id, &fileTypeIndex);
+        fileTypeIndex = ChooseGroupButton(dialog, kFileTypes, id);
         break;
     case IDC_ZM_CRC:
     case IDC_ZM_CRC32:
-        Choose(dialog, IDC_ZM_CRC, kCrcs, id, &crcIndex);
+        crcIndex = ChooseGroupButton(dialog, kCrcs, id);
         break;
     case IDC_ZM_WINDOW:
     case IDC_ZM_WINDOW_1K:
     case IDC_ZM_WINDOW_2K:
     case IDC_ZM_WINDOW_4K:
-        Choose(dialog, IDC_ZM_WINDOW, kWindows, id, &windowIndex);
+        windowIndex = ChooseGroupButton(dialog, kWindows, id);
         break;
     case IDOK:
         OnOk(dialog);

@@ -1,7 +1,10 @@
 // The card index tabs: jumping through the list, and how a tab looks.
 #include "browser_test_ids.h"
+#include "dirstore.h"
 #include "phone_book_fixture.h"
 #include "window_pixels.h"
+
+using Lines = std::vector<std::string>;
 
 namespace {
 
@@ -83,6 +86,61 @@ TEST_F(PhoneBookTest, aTabWhoseLettersBeginNoLineChangesNothing)
     });
     script.Click(IDCANCEL);
     Select(script, &caller);
+}
+
+// Every tab in turn, over a list in the store's letter order and over a book that may not be
+// changed, which the store lists as it finds it: the first line whose first character, a to z
+// taken as A to Z, lies in the tab's range; where there is none the selection stays.
+TEST_F(PhoneBookTest, eachTabFindsTheFirstLineOfItsLetters)
+{
+    const struct {
+        const char* name;
+        bool readOnly;
+        std::vector<const char*> values;
+    } cases[] = {
+        {"company order", false, {"yak", "\xC9" "clair", "Banana", "_under", "apple", "Zulu", "[Bx", "mango", "{b", "1st"}},
+        {"read-only book", true, {"Young", "[Apple", "apple", "Xavier", "Mango", "bee", "_x", "Zed"}},
+    };
+    const char* ranges[] = {"A-D", "E-H", "I-L", "M-O", "P-R", "S-T", "U-W", "X-Z"};
+    for (const auto& c : cases) {
+        std::string path = module_->Folder() + c.name + ".pbk";
+        int id = 0;
+        for (const char* value : c.values) {
+            std::string number = std::to_string(++id);
+            PhoneBookRecord entry = c.readOnly ? Entry(value) : Entry(number.c_str(), "", "", value);
+            ASSERT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &entry), 0) << c.name << ", " << value;
+        }
+        if (c.readOnly)
+            SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
+        SetIniSortMode("602");
+        PhoneBookRecord caller = Entry("none");
+        Lines lines;
+        DialogScript script;
+        script.WaitFor("Phone Book").Inspect([&](const DialogView& book) {
+            lines = book.Items(IDC_PB_LIST);
+            EXPECT_EQ(lines.size(), c.values.size()) << c.name;
+            EXPECT_EQ(book.Selection(IDC_PB_LIST), 0) << c.name;
+        });
+        int selected = 0;
+        for (int tab = IDC_PB_TAB_FIRST; tab <= IDC_PB_TAB_LAST; ++tab) {
+            const char* range = ranges[tab - IDC_PB_TAB_FIRST];
+            script.MouseClick(tab).Inspect([&, range](const DialogView& book) {
+                for (size_t i = 0; i < lines.size(); ++i) {
+                    char first = lines[i][0];
+                    if (first >= 'a' && first <= 'z')
+                        first = static_cast<char>(first - 'a' + 'A');
+                    if (range[0] <= first && first <= range[2]) {
+                        selected = static_cast<int>(i);
+                        break;
+                    }
+                }
+                EXPECT_EQ(book.Selection(IDC_PB_LIST), selected) << c.name << ", tab " << range;
+            });
+        }
+        script.Click(IDCANCEL);
+        Select(script, &caller, path);
+        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
 }
 
 TEST_F(PhoneBookTest, theHighlightFollowsTheListSelection)

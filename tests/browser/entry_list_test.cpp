@@ -1,5 +1,8 @@
 // The entry list's lines, its scrolling width, and the current-record panel.
+#include <cstring>
+
 #include "browser_test_ids.h"
+#include "dirstore.h"
 #include "phone_book_fixture.h"
 
 using Lines = std::vector<std::string>;
@@ -73,6 +76,46 @@ TEST_F(PhoneBookTest, theListScrollsAsWideAsItsWidestLongLine)
         .Click(IDCANCEL);
     Select(script, &caller);
     EXPECT_GT(extent, listWidth);
+}
+
+// The fill measures a line by its characters: every byte value must come out as
+// GetTextExtentPoint32 measures it in the dialog's device context.
+TEST_F(PhoneBookTest, everyCharacterIsMeasuredAsTheTextExtentGivesIt)
+{
+    SetIniSortMode("602");
+    for (int from = 1; from < 256; from += 50) {
+        std::string company;
+        for (int c = from; c < from + 50 && c < 256; ++c)
+            company += static_cast<char>(c);
+        // The list cuts trailing blanks; a last character that is one would not be measured.
+        if (company.back() == ' ')
+            company.back() = 'W';
+        std::string path = module_->Folder() + "widths-" + std::to_string(from) + ".pbk";
+        PhoneBookRecord entry = Entry("A", "", "", "");
+        memcpy(entry.company, company.data(), company.size());
+        entry.company[company.size()] = '\0';
+        ASSERT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &entry), 0) << "from " << from;
+        PhoneBookRecord caller = Entry("A");
+        DialogScript script;
+        script.WaitFor("Phone Book")
+            .Inspect([&](const DialogView& book) {
+                HWND list = book.Control(IDC_PB_LIST);
+                ASSERT_EQ(book.Items(IDC_PB_LIST), Lines{company}) << "from " << from;
+                RECT client;
+                GetClientRect(list, &client);
+                HDC context = GetDC(book.Handle());
+                TEXTMETRICA metrics;
+                GetTextMetricsA(context, &metrics);
+                SIZE size;
+                GetTextExtentPoint32A(context, company.c_str(), static_cast<int>(company.size()), &size);
+                ReleaseDC(book.Handle(), context);
+                LONG width = size.cx + metrics.tmAveCharWidth;
+                EXPECT_EQ(SendMessageA(list, LB_GETHORIZONTALEXTENT, 0, 0), width > client.right ? width : 0)
+                    << "from " << from;
+            })
+            .Click(IDCANCEL);
+        Select(script, &caller, path);
+    }
 }
 
 TEST_F(PhoneBookTest, narrowLinesLeaveTheListUnscrolled)

@@ -222,7 +222,12 @@ TEST_F(PhoneBookTest, aPhoneBookThatIsNotNativeCanOnlyBeBrowsed)
                 EXPECT_TRUE(book.IsEnabled(id)) << "control " << id;
             EXPECT_EQ(book.Text(IDC_PB_SORT_LABEL), "Record &ID");
             EXPECT_EQ(book.Text(IDC_PB_RECORD_ID), "C");
+            // In record ID order, as the label says, not in the order of the file.
+            EXPECT_EQ(book.Items(IDC_PB_LIST), (Lines{"A", "B", "C"}));
         })
+        .PickItem(IDC_PB_LIST, 0)
+        .Inspect([](const DialogView& book) { EXPECT_EQ(book.Text(IDC_PB_RECORD_ID), "A"); })
+        .PickItem(IDC_PB_LIST, 2)
         .Click(IDOK);
     EXPECT_EQ(Select(script, &caller), 1);
     EXPECT_STREQ(caller.recordId, "C");

@@ -56,6 +56,24 @@ TEST_F(PhoneBookTest, searchTakesTheFirstEightCharactersAndOffersThemAgain)
     Select(script, &caller);
 }
 
+// Typed key by key, the field takes its fifty characters however narrow it is.
+TEST_F(PhoneBookTest, theSearchFieldTakesFiftyTypedCharacters)
+{
+    AddEntries({Entry("A1")});
+    PhoneBookRecord caller = Entry("A1");
+    const std::string typed = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefghijklmnopqrstuvwxyz";
+    DialogScript script;
+    script.WaitFor("Phone Book")
+        .Click(IDC_PB_SEARCH)
+        .WaitFor("Search")
+        .Type(IDC_SEARCH_TEXT, typed)
+        .Inspect([&](const DialogView& search) { EXPECT_EQ(search.Text(IDC_SEARCH_TEXT), typed.substr(0, 50)); })
+        .Click(IDCANCEL)
+        .WaitFor("Phone Book")
+        .Click(IDCANCEL);
+    Select(script, &caller);
+}
+
 TEST_F(PhoneBookTest, aSearchThatFindsNothingSaysSoAndKeepsTheSelection)
 {
     AddEntries({Entry("A1"), Entry("B2"), Entry("C3")});

@@ -219,6 +219,20 @@ TEST(DirstoreDamage, aBookWrittenBeforeChecksumsIsReadThenGetsThemAtItsFirstChan
     dirstore::CloseCachedStore();
     EXPECT_EQ(Column(path, "PRAGMA user_version"), "1") << "reading changed the format";
 
+    // A change that fails takes the upgrade back with it, and the book reads on.
+    {
+        RawDatabase other(path);
+        other.Execute("CREATE TRIGGER refuse_x BEFORE INSERT ON entries WHEN new.record_id = 'X'"
+                      " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    }
+    PhoneBookRecord refused = Entry("X");
+    EXPECT_NE(ADDPHONEBOOKENTRY(path.c_str(), &refused), DIRSTORE_OK);
+    ASSERT_EQ(GETPHONEBOOKENTRY(path.c_str(), 1, &read, nullptr), DIRSTORE_OK);
+    EXPECT_STREQ(read.recordId, "Old");
+    dirstore::CloseCachedStore();
+    EXPECT_EQ(Column(path, "PRAGMA user_version"), "1");
+    RawDatabase(path).Execute("DROP TRIGGER refuse_x");
+
     PhoneBookRecord added = Entry("New");
     ASSERT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &added), DIRSTORE_OK);
     dirstore::CloseCachedStore();

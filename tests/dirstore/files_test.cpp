@@ -155,10 +155,11 @@ TEST(DirstoreFiles, readsButNeverWritesAReadOnlyOrNewerPhoneBook)
         std::string before = ReadWholeFile(path);
 
         EXPECT_FALSE(ISOURPHONEBOOK(path.c_str()));
-        // Listed in physical order whatever the tag, as it is read back by position.
+        // Listed and read back in the tag's order, as a writable book is.
         EXPECT_EQ(List(path, GETPHONEBOOKFIELD(0), nullptr, GETPHONEBOOKTAG(0)),
-                  (std::vector<Line>{{"Carol", "(null)", 0}, {"alice", "(null)", 0}, {"Bob", "(null)", 0},
+                  (std::vector<Line>{{"alice", "(null)", 0}, {"Bob", "(null)", 0}, {"Carol", "(null)", 0},
                                      {"Marked", "(null)", 1}}));
+        EXPECT_EQ(IdsByPosition(path, GETPHONEBOOKTAG(0)), (std::vector<std::string>{"alice", "Bob", "Carol", "Marked"}));
         PhoneBookRecord record;
         ASSERT_EQ(GETPHONEBOOKENTRY(path.c_str(), 2, &record, nullptr), DIRSTORE_OK);
         EXPECT_STREQ(record.recordId, "alice");

@@ -66,6 +66,36 @@ TEST(DialogDriver, sendsTheNotificationsOfAUsersActions)
                               "combo pick 3", "combo pick 1", "check clicked"}));
 }
 
+// Typing keeps to a field's text limit and, without auto-scroll, to its width, as a
+// user's typing does; SetText is bound by neither.
+TEST(DialogDriver, typesKeyByKeyWithinTheFieldsLimitAndWidth)
+{
+    const std::string digits = "1234567890";
+    DialogScript script;
+    script.WaitFor("First")
+        .SetText(IDC_FIRST_NAME, "old")
+        .Type(IDC_FIRST_NAME, "Smith")
+        .Type(IDC_FIRST_OTHER, "abcdefg")
+        .Type(IDC_FIRST_NARROW, digits)
+        .Inspect([&](const DialogView& first) {
+            EXPECT_EQ(first.Text(IDC_FIRST_NAME), "Smith");
+            EXPECT_EQ(first.Text(IDC_FIRST_OTHER), "abcd");
+            std::string narrow = first.Text(IDC_FIRST_NARROW);
+            EXPECT_FALSE(narrow.empty());
+            EXPECT_LT(narrow.size(), digits.size());
+            EXPECT_EQ(digits.compare(0, narrow.size(), narrow), 0) << narrow;
+            EXPECT_TRUE(first.HasFocus(IDC_FIRST_NARROW));
+        })
+        .SetText(IDC_FIRST_OTHER, "abcdefg")
+        .SetText(IDC_FIRST_NARROW, digits)
+        .Inspect([&](const DialogView& first) {
+            EXPECT_EQ(first.Text(IDC_FIRST_OTHER), "abcdefg");
+            EXPECT_EQ(first.Text(IDC_FIRST_NARROW), digits);
+        })
+        .Click(IDOK);
+    EXPECT_EQ(script.Run(RunFirstDialog), IDOK);
+}
+
 TEST(DialogDriver, failsAWaitThatIsNotMetAndEndsTheDialogs)
 {
     DialogScript script;

@@ -38,6 +38,7 @@ INT_PTR CALLBACK FirstProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
             SendDlgItemMessageA(dialog, IDC_FIRST_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
             SendDlgItemMessageA(dialog, IDC_FIRST_COMBO, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
         }
+        SendDlgItemMessageA(dialog, IDC_FIRST_OTHER, EM_LIMITTEXT, 4, 0);
         return TRUE;
     }
     if (message != WM_COMMAND)

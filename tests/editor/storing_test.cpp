@@ -143,3 +143,35 @@ TEST_F(EditorTest, aReplaceAfterAnotherProgramsChangeKeepsTheInputForAnotherOk)
     EXPECT_STREQ(Stored("C").lastName, "Archer");
     EXPECT_STREQ(Stored("D").lastName, "Dunn");
 }
+
+TEST_F(EditorTest, editAndDeleteAreOfferedOnlyWhileTheListHasALine)
+{
+    auto expectLineCommands = [](bool enabled) {
+        return [enabled](const DialogView& book) {
+            for (int id : {IDC_PB_EDIT, IDC_PB_DELETE})
+                EXPECT_EQ(book.IsEnabled(id), enabled) << "control " << id;
+            for (int id : {IDC_PB_ADD, IDC_PB_SEARCH, IDC_PB_DIAL, IDCANCEL})
+                EXPECT_TRUE(book.IsEnabled(id)) << "control " << id;
+        };
+    };
+    caller_ = Entry("NEW");
+    DialogScript script;
+    script.WaitFor("Phone Book")
+        .Inspect(expectLineCommands(false))
+        .Click(IDC_PB_ADD)
+        .WaitFor(AddCaption(0))
+        .SetText(IDC_ED_RECORD_ID, "NEW")
+        .SetText(IDC_ED_LAST_NAME, "Newman")
+        .SetText(IDC_ED_NUMBER, "555-0142")
+        .Click(IDOK)
+        .WaitFor("Phone Book")
+        .Inspect(expectLineCommands(true))
+        .Inspect([](const DialogView& book) { EXPECT_EQ(book.Items(IDC_PB_LIST), (Items{"NEW"})); })
+        .Click(IDC_PB_DELETE)
+        .ExpectMessage("Phone Book", "Delete Phone Book Record (NEW).  Are you sure?", IDYES)
+        .WaitFor("Phone Book")
+        .Inspect(expectLineCommands(false))
+        .Click(IDCANCEL);
+    EXPECT_EQ(Select(script, &caller_), IDCANCEL);
+    EXPECT_EQ(EntryCount(), 0u);
+}

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "installed_module.h"
 #include "template_check.h"
 #include "resources/editor_ids.h"
 
@@ -126,24 +125,12 @@ std::vector<ControlSpec> NewCgaControls()
 
 }  // namespace
 
-TEST(EditorTemplates, editAndNewHoldTheirControlsInTabOrder)
+TEST(EditorTemplates, holdTheirControlsInTabOrder)
 {
-    InstalledModule module;
-    ExpectTemplate(module.Handle(), {"EDIT", "Edit Record", {10, 10, 305, 229}, EditControls()});
-    ExpectTemplate(module.Handle(), {"NEW", "Add Record", {10, 10, 305, 227}, NewControls()});
-}
-
-TEST(EditorTemplates, theCgaVariantsHoldTheSameControls)
-{
-    InstalledModule module;
-    ExpectTemplate(module.Handle(), {"EDITCGA", "Edit Record", {0, 0, 300, 197}, CgaControls(EditControls())},
-                   Places::ours);
-    ExpectTemplate(module.Handle(), {"NEWCGA", "Add Record", {0, 0, 298, 199}, NewCgaControls()}, Places::ours);
-}
-
-TEST(EditorTemplates, noControlOverlapsAnotherOrIsCutOff)
-{
-    InstalledModule module;
-    for (const char* name : {"NEW", "EDITCGA", "NEWCGA"})
-        ExpectLaidOut(module.Handle(), name);
+    ExpectTemplates({
+        {{"EDIT", "Edit Record", {10, 10, 305, 229}, EditControls()}, Places::given, false},
+        {{"NEW", "Add Record", {10, 10, 305, 227}, NewControls()}, Places::given, true},
+        {{"EDITCGA", "Edit Record", {0, 0, 300, 197}, CgaControls(EditControls())}, Places::ours, true},
+        {{"NEWCGA", "Add Record", {0, 0, 298, 199}, NewCgaControls()}, Places::ours, true},
+    });
 }

@@ -1,7 +1,6 @@
-// The FUNCTIONKEYS template as the real DLL holds it, and the dialog's export.
+// The FUNCTIONKEYS template as the real DLL holds it.
 #include <gtest/gtest.h>
 
-#include "installed_module.h"
 #include "resources/fkeys_ids.h"
 #include "template_check.h"
 
@@ -43,7 +42,5 @@ std::vector<ExpectedControl> Controls()
 
 TEST(FunctionKeysTemplate, holdsEveryControlInTabOrderWithNoneOverlappingOrCutOff)
 {
-    InstalledModule module;
-    ExpectTemplate(module.Handle(), {"FUNCTIONKEYS", "Function Keys", {0, 0, 276, 161}, Controls()}, Places::ours);
-    ExpectLaidOut(module.Handle(), "FUNCTIONKEYS");
+    ExpectTemplates({{{"FUNCTIONKEYS", "Function Keys", {0, 0, 276, 161}, Controls()}, Places::ours, true}});
 }

@@ -118,6 +118,36 @@ TEST_F(FileTransfersTest, aFieldThatDoesNotReadKeepsItsWord)
     }
 }
 
+// Typed key by key, every field takes five digits however narrow it is: "54321" is
+// stored, and "65536" stays whole, so it does not read and the word is kept, rather than
+// arriving as 6553.
+TEST_F(FileTransfersTest, typedDigitsAreNotCutByTheFieldsWidth)
+{
+    const int fields[] = {IDC_FT_CHAR_DELAY, IDC_FT_LINE_DELAY, IDC_FT_WAIT_CHAR, IDC_FT_TAB_WIDTH};
+    DialogScript script;
+    script.WaitFor(kCaption);
+    for (int id : fields)
+        script.Type(id, "54321");
+    script.Inspect([&](const DialogView& dialog) {
+        for (int id : fields)
+            EXPECT_EQ(dialog.Text(id), "54321") << "field " << id;
+    });
+    script.Click(IDOK);
+    EXPECT_EQ(RunFileTransfers(script), IDOK);
+    const PhoneBookRecord& r = workingRecord;
+    for (uint16_t word : {r.asciiCharDelay, r.asciiLineDelay, r.asciiWaitChar, r.asciiTabWidth})
+        EXPECT_EQ(word, 54321);
+
+    workingRecord.asciiWaitChar = 13;
+    DialogScript tooLarge;
+    tooLarge.WaitFor(kCaption)
+        .Type(IDC_FT_WAIT_CHAR, "65536")
+        .Inspect([](const DialogView& dialog) { EXPECT_EQ(dialog.Text(IDC_FT_WAIT_CHAR), "65536"); })
+        .Click(IDOK);
+    EXPECT_EQ(RunFileTransfers(tooLarge), IDOK);
+    EXPECT_EQ(workingRecord.asciiWaitChar, 13);
+}
+
 // A stored mode outside its group checks no button; OK writes it back unless a button of
 // the group is clicked, and that click changes no other button.
 TEST_F(FileTransfersTest, aModeOutOfRangeIsKeptUntilAButtonIsClicked)

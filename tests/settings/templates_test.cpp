@@ -15,46 +15,13 @@ namespace {
 constexpr DWORD kTab = WS_TABSTOP;
 constexpr DWORD kCheck = BS_CHECKBOX | kTab;
 constexpr DWORD kRadio = BS_RADIOBUTTON | kTab;
-constexpr DWORD kEdit = WS_BORDER | kTab;
+constexpr DWORD kEdit = ES_AUTOHSCROLL | WS_BORDER | kTab;
 constexpr DWORD kValue = SS_LEFT | SS_NOPREFIX;
 
 // The layout is ours: only the dialog's size is checked, besides every control.
-void ExpectControls(const char* name, const char* caption, SIZE size, const std::vector<ExpectedControl>& controls)
+TemplateCase Ours(const char* name, const char* caption, SIZE size, std::vector<ExpectedControl> controls)
 {
-    InstalledModule module;
-    ExpectTemplate(module.Handle(), {name, caption, {0, 0, size.cx, size.cy}, controls}, Places::ours);
-}
-
-// The dialog as Wine made it: each control's place in client pixels.
-class MadeDialog {
-public:
-    explicit MadeDialog(const char* name)
-        : dialog_(CreateDialogA(module_.Handle(), name, nullptr,
-                                [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }))
-    {
-    }
-    ~MadeDialog() { DestroyWindow(dialog_); }
-
-    RECT Place(HWND control) const
-    {
-        RECT rect;
-        GetWindowRect(control, &rect);
-        MapWindowPoints(nullptr, dialog_, reinterpret_cast<POINT*>(&rect), 2);
-        return rect;
-    }
-    RECT Place(int id) const { return Place(GetDlgItem(dialog_, id)); }
-    // A control without an id of its own, found by its text.
-    RECT Place(const char* text) const { return Place(FindWindowExA(dialog_, nullptr, nullptr, text)); }
-
-private:
-    InstalledModule module_;
-    HWND dialog_;
-};
-
-bool Inside(const RECT& inner, const RECT& outer)
-{
-    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-           inner.bottom <= outer.bottom;
+    return {{name, caption, {0, 0, size.cx, size.cy}, std::move(controls)}, Places::ours, true};
 }
 
 void ExpectInGroup(const MadeDialog& made, const char* group, std::initializer_list<int> ids)
@@ -64,73 +31,7 @@ void ExpectInGroup(const MadeDialog& made, const char* group, std::initializer_l
         EXPECT_TRUE(Inside(made.Place(id), box)) << id << " outside \"" << group << "\"";
 }
 
-}  // namespace
-
-TEST(SettingsTemplates, terminalSettings)
-{
-    ExpectControls("TERMINALSETTINGS", "Terminal Settings", {198, 125},
-                   {
-                       {-1, "Static", SS_LEFT, "&Terminal emulation:", {}},
-                       {100, "ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL | kTab, "", {}},
-                       {-1, "Button", BS_GROUPBOX, "Filters", {}},
-                       {101, "Button", kCheck, "C&onvert to upper case", {}},
-                       {102, "Button", kCheck, "&Local echo", {}},
-                       {103, "Button", kCheck, "&Auto linefeed", {}},
-                       {105, "Button", kCheck, "&Input filter (strip high bit)", {}},
-                       {-1, "Button", BS_GROUPBOX, "Break", {}},
-                       {-1, "Static", SS_LEFT, "&Break time:", {}},
-                       {104, "Edit", kEdit, "", {}},
-                       {-1, "Static", SS_LEFT, "1/100 sec", {}},
-                       {1, "Button", BS_DEFPUSHBUTTON | kTab, "&OK", {}},
-                       {2, "Button", BS_PUSHBUTTON | kTab, "&Cancel", {}},
-                   });
-}
-
-TEST(SettingsTemplates, startup)
-{
-    ExpectControls("STARTUP", "Startup", {139, 51},
-                   {
-                       {-1, "Static", SS_LEFT, "&Script file:", {}},
-                       {201, "ComboBox", CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | kTab, "", {}},
-                       {1, "Button", BS_PUSHBUTTON | kTab, "&OK", {}},
-                       {2, "Button", BS_PUSHBUTTON | kTab, "&Cancel", {}},
-                   });
-}
-
-TEST(SettingsTemplates, fileTransfers)
-{
-    ExpectControls("FILETRANSFERS", "File Transfers", {274, 203},
-                   {
-                       {-1, "Button", BS_GROUPBOX, "Ascii file transfers", {}},
-                       {-1, "Static", SS_LEFT, "Char delay:", {}},
-                       {103, "Button", kRadio, "Delay", {}},
-                       {109, "Edit", kEdit, "", {}},
-                       {-1, "Static", SS_LEFT, "1/100 seconds", {}},
-                       {104, "Button", kRadio, "Echo (wait for a char)", {}},
-                       {100, "Button", kCheck, "Expand tabs", {}},
-                       {101, "Edit", kEdit, "", {}},
-                       {-1, "Static", SS_LEFT, "chars", {}},
-                       {-1, "Static", SS_LEFT, "to", {}},
-                       {102, "Button", kCheck, "Blank lines", {}},
-                       {-1, "Static", SS_LEFT, "Line delay:", {}},
-                       {105, "Button", kRadio, "Delay", {}},
-                       {110, "Edit", kEdit, "", {}},
-                       {-1, "Static", SS_LEFT, "1/10 seconds", {}},
-                       {106, "Button", kRadio, "Echo (wait for a line feed char)", {}},
-                       {107, "Button", kRadio, "Manual (wait for a key)", {}},
-                       {108, "Button", kRadio, "Char (wait for", {}},
-                       {111, "Edit", kEdit, "", {}},
-                       {-1, "Static", SS_LEFT, "char)", {}},
-                       {-1, "Button", BS_GROUPBOX, "Binary file transfers", {}},
-                       {-1, "Static", SS_LEFT, "Protocol:", {}},
-                       {112, "Static", SS_LEFT, "Xmodem", {}},
-                       {113, "ListBox", LBS_SORT | LBS_NOTIFY | WS_BORDER | WS_VSCROLL | kTab, "", {}},
-                       {1, "Button", BS_DEFPUSHBUTTON | kTab, "&OK", {}},
-                       {2, "Button", BS_PUSHBUTTON | kTab, "&Cancel", {}},
-                   });
-}
-
-TEST(SettingsTemplates, zmodemStatus)
+std::vector<ExpectedControl> ZmodemStatusControls()
 {
     std::vector<ExpectedControl> controls;
     const char* labels[] = {"Protocol:",    "Transfer status:", "File number:",       "File name:",
@@ -142,25 +43,80 @@ TEST(SettingsTemplates, zmodemStatus)
         controls.push_back({id++, "Static", kValue, "", {}});
     }
     controls.push_back({2, "Button", BS_PUSHBUTTON | kTab, "&Cancel", {}});
-    ExpectControls("ZMODEMSTATUS", "Zmodem File Transfer Status", {200, 168}, controls);
+    return controls;
 }
 
-TEST(SettingsTemplates, noControlOverlapsAnotherOrIsCutOff)
+}  // namespace
+
+TEST(SettingsTemplates, holdTheirControlsInTabOrderWithNoneOverlappingOrCutOff)
 {
-    InstalledModule module;
-    for (const char* name : {"TERMINALSETTINGS", "STARTUP", "FILETRANSFERS", "ZMODEMSTATUS"})
-        ExpectLaidOut(module.Handle(), name);
+    ExpectTemplates({
+        Ours("TERMINALSETTINGS", "Terminal Settings", {198, 125},
+             {
+                 {-1, "Static", SS_LEFT, "&Terminal emulation:", {}},
+                 {100, "ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL | kTab, "", {}},
+                 {-1, "Button", BS_GROUPBOX, "Filters", {}},
+                 {101, "Button", kCheck, "C&onvert to upper case", {}},
+                 {102, "Button", kCheck, "&Local echo", {}},
+                 {103, "Button", kCheck, "&Auto linefeed", {}},
+                 {105, "Button", kCheck, "&Input filter (strip high bit)", {}},
+                 {-1, "Button", BS_GROUPBOX, "Break", {}},
+                 {-1, "Static", SS_LEFT, "&Break time:", {}},
+                 {104, "Edit", kEdit, "", {}},
+                 {-1, "Static", SS_LEFT, "1/100 sec", {}},
+                 {1, "Button", BS_DEFPUSHBUTTON | kTab, "&OK", {}},
+                 {2, "Button", BS_PUSHBUTTON | kTab, "&Cancel", {}},
+             }),
+        Ours("STARTUP", "Startup", {139, 51},
+             {
+                 {-1, "Static", SS_LEFT, "&Script file:", {}},
+                 {201, "ComboBox", CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | kTab, "", {}},
+                 {1, "Button", BS_PUSHBUTTON | kTab, "&OK", {}},
+                 {2, "Button", BS_PUSHBUTTON | kTab, "&Cancel", {}},
+             }),
+        Ours("FILETRANSFERS", "File Transfers", {274, 203},
+             {
+                 {-1, "Button", BS_GROUPBOX, "Ascii file transfers", {}},
+                 {-1, "Static", SS_LEFT, "Char delay:", {}},
+                 {103, "Button", kRadio, "Delay", {}},
+                 {109, "Edit", kEdit, "", {}},
+                 {-1, "Static", SS_LEFT, "1/100 seconds", {}},
+                 {104, "Button", kRadio, "Echo (wait for a char)", {}},
+                 {100, "Button", kCheck, "Expand tabs", {}},
+                 {101, "Edit", kEdit, "", {}},
+                 {-1, "Static", SS_LEFT, "chars", {}},
+                 {-1, "Static", SS_LEFT, "to", {}},
+                 {102, "Button", kCheck, "Blank lines", {}},
+                 {-1, "Static", SS_LEFT, "Line delay:", {}},
+                 {105, "Button", kRadio, "Delay", {}},
+                 {110, "Edit", kEdit, "", {}},
+                 {-1, "Static", SS_LEFT, "1/10 seconds", {}},
+                 {106, "Button", kRadio, "Echo (wait for a line feed char)", {}},
+                 {107, "Button", kRadio, "Manual (wait for a key)", {}},
+                 {108, "Button", kRadio, "Char (wait for", {}},
+                 {111, "Edit", kEdit, "", {}},
+                 {-1, "Static", SS_LEFT, "char)", {}},
+                 {-1, "Button", BS_GROUPBOX, "Binary file transfers", {}},
+                 {-1, "Static", SS_LEFT, "Protocol:", {}},
+                 {112, "Static", SS_LEFT, "Xmodem", {}},
+                 {113, "ListBox", LBS_SORT | LBS_NOTIFY | WS_BORDER | WS_VSCROLL | kTab, "", {}},
+                 {1, "Button", BS_DEFPUSHBUTTON | kTab, "&OK", {}},
+                 {2, "Button", BS_PUSHBUTTON | kTab, "&Cancel", {}},
+             }),
+        Ours("ZMODEMSTATUS", "Zmodem File Transfer Status", {200, 168}, ZmodemStatusControls()),
+    });
 }
 
 TEST(SettingsTemplates, controlsSitInTheirGroups)
 {
-    MadeDialog terminal("TERMINALSETTINGS");
+    InstalledModule module;
+    MadeDialog terminal(module.Handle(), "TERMINALSETTINGS");
     ExpectInGroup(terminal, "Filters", {101, 102, 103, 105});
     ExpectInGroup(terminal, "Break", {104});
     EXPECT_TRUE(Inside(terminal.Place("&Break time:"), terminal.Place("Break")));
     EXPECT_TRUE(Inside(terminal.Place("1/100 sec"), terminal.Place("Break")));
 
-    MadeDialog transfers("FILETRANSFERS");
+    MadeDialog transfers(module.Handle(), "FILETRANSFERS");
     ExpectInGroup(transfers, "Ascii file transfers", {100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111});
     ExpectInGroup(transfers, "Binary file transfers", {112, 113});
     // "to" reads between the check box and the tab width.

@@ -217,6 +217,25 @@ DialogScript& DialogScript::SetText(int id, const std::string& text)
     });
 }
 
+DialogScript& DialogScript::Type(int id, const std::string& text)
+{
+    return Add("type \"" + text + "\" into " + std::to_string(id), [id, text](HWND window) {
+        HWND control = DialogView(window).Control(id);
+        if (!control)
+            return false;
+        HWND field = control;
+        COMBOBOXINFO combo{};
+        combo.cbSize = sizeof combo;
+        if (IsComboBox(control) && GetComboBoxInfo(control, &combo) && combo.hwndItem)
+            field = combo.hwndItem;
+        // Posted in order: the focus moves (selecting the text) before the first key.
+        PostMessageA(window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+        for (char c : text)
+            PostMessageA(field, WM_CHAR, static_cast<unsigned char>(c), 1);
+        return true;
+    });
+}
+
 DialogScript& DialogScript::Click(int id)
 {
     return Add("click " + std::to_string(id), [id](HWND window) {

@@ -47,6 +47,10 @@ public:
     // Waits until a dialog or message box with this caption is the active window.
     DialogScript& WaitFor(const std::string& caption);
     DialogScript& SetText(int id, const std::string& text);
+    // Moves the focus to an edit field or combo box, which selects its text, and types text
+    // key by key: the field's text limit and, without auto-scroll, its width keep what
+    // does not fit, as they do for a user.
+    DialogScript& Type(int id, const std::string& text);
     // Clicks a push button, check box or radio button, moving the focus to it.
     DialogScript& Click(int id);
     // A left mouse click at the centre of any control (a window of a custom class, say).

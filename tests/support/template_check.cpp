@@ -1,9 +1,10 @@
-// Template checks against the DLL's own resources.
+// Template checks against the installed DLL's own resources.
 #include "template_check.h"
 
 #include <gtest/gtest.h>
 
 #include "dialog_template.h"
+#include "installed_module.h"
 
 namespace {
 
@@ -15,23 +16,14 @@ struct Placed {
     bool group;
 };
 
-Placed Describe(HWND child)
+Placed Describe(const MadeDialog& made, HWND child)
 {
     char text[40] = "";
     GetWindowTextA(child, text, sizeof text);
     char className[16] = "";
     GetClassNameA(child, className, sizeof className);
-    RECT rect;
-    GetWindowRect(child, &rect);
-    MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&rect), 2);
     bool group = lstrcmpiA(className, "Button") == 0 && (GetWindowLongA(child, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
-    return {std::to_string(static_cast<short>(GetDlgCtrlID(child))) + " \"" + text + "\"", rect, group};
-}
-
-bool Inside(const RECT& inner, const RECT& outer)
-{
-    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-           inner.bottom <= outer.bottom;
+    return {std::to_string(static_cast<short>(GetDlgCtrlID(child))) + " \"" + text + "\"", made.Place(child), group};
 }
 
 void ExpectUnits(const RECT& actual, const RECT& expected, const std::string& where)
@@ -41,8 +33,6 @@ void ExpectUnits(const RECT& actual, const RECT& expected, const std::string& wh
     EXPECT_EQ(actual.right, expected.right) << where << " width";
     EXPECT_EQ(actual.bottom, expected.bottom) << where << " height";
 }
-
-}  // namespace
 
 void ExpectTemplate(HMODULE module, const ExpectedTemplate& expected, Places places)
 {
@@ -75,16 +65,14 @@ void ExpectTemplate(HMODULE module, const ExpectedTemplate& expected, Places pla
     }
 }
 
-void ExpectLaidOut(HMODULE module, const char* name)
+void ExpectLaidOut(const MadeDialog& made, const char* name)
 {
-    HWND dialog = CreateDialogA(module, name, nullptr, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; });
-    ASSERT_NE(dialog, nullptr) << name;
     std::vector<Placed> placed;
     // The dialog's own controls, not the parts of its combo boxes.
-    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        placed.push_back(Describe(child));
+    for (HWND child = GetWindow(made.Handle(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        placed.push_back(Describe(made, child));
     RECT client;
-    GetClientRect(dialog, &client);
+    GetClientRect(made.Handle(), &client);
     for (size_t i = 0; i < placed.size(); ++i) {
         EXPECT_TRUE(Inside(placed[i].rect, client)) << name << ": " << placed[i].what << " is cut off";
         for (size_t j = i + 1; j < placed.size(); ++j) {
@@ -96,5 +84,43 @@ void ExpectLaidOut(HMODULE module, const char* name)
             EXPECT_FALSE(IntersectRect(&overlap, &a.rect, &b.rect)) << name << ": " << a.what << " overlaps " << b.what;
         }
     }
-    DestroyWindow(dialog);
+}
+
+}  // namespace
+
+void ExpectTemplates(const std::vector<TemplateCase>& cases)
+{
+    InstalledModule module;
+    for (const TemplateCase& c : cases) {
+        ExpectTemplate(module.Handle(), c.expected, c.places);
+        MadeDialog made(module.Handle(), c.expected.name);
+        EXPECT_NE(made.Handle(), nullptr) << c.expected.name << " cannot be made";
+        if (made.Handle() && c.laidOut)
+            ExpectLaidOut(made, c.expected.name);
+    }
+}
+
+MadeDialog::MadeDialog(HMODULE module, const char* name)
+    : dialog_(CreateDialogA(module, name, nullptr, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }))
+{
+}
+
+MadeDialog::~MadeDialog()
+{
+    if (dialog_)
+        DestroyWindow(dialog_);
+}
+
+RECT MadeDialog::Place(HWND control) const
+{
+    RECT rect{};
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, dialog_, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+bool Inside(const RECT& inner, const RECT& outer)
+{
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
 }

@@ -1,0 +1,227 @@
+// gallery.exe FOLDER PHONEBOOK: walks through every dialog of the library as a user would,
+// over the sample phone book, and saves a picture of each in FOLDER (BMP files named after
+// the README's pictures).
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "marldex.h"
+#include "resources/browser_ids.h"
+#include "resources/editor_ids.h"
+#include "resources/protocol_ids.h"
+#include "screenshot.h"
+
+namespace {
+
+enum class Act { Shoot, Click, PickLine, PressF1, OpenEditor };
+
+struct Step {
+    const char* caption;  // the active window's caption begins so
+    Act act;
+    int id = 0;           // the control clicked, or the list a line is picked in
+    int line = 0;
+    const char* picture = nullptr;  // or the template OpenEditor opens
+};
+
+Step Shoot(const char* caption, const char* picture) { return {caption, Act::Shoot, 0, 0, picture}; }
+Step Click(const char* caption, int id) { return {caption, Act::Click, id}; }
+Step Pick(const char* caption, int list, int line) { return {caption, Act::PickLine, list, line}; }
+Step F1(const char* caption) { return {caption, Act::PressF1}; }
+// The library shows the editor's CGA variants on a screen at most 200 pixels high, too low
+// to see them whole: the same template opened as the Phone Book opens the editor, over the
+// Phone Book, right after the editor of the same mode.
+Step OpenEditor(const char* templateName) { return {"Phone Book", Act::OpenEditor, 0, 0, templateName}; }
+
+void Append(std::vector<Step>& steps, std::initializer_list<Step> more)
+{
+    steps.insert(steps.end(), more);
+}
+
+// The Phone Book in one order, through Sort By as a user chooses it.
+void SortAndShoot(std::vector<Step>& steps, int line, const char* picture)
+{
+    Append(steps, {Click("Phone Book", IDC_PB_SORT), Pick("Sort By", IDC_SORTBY_LIST, line), Click("Sort By", IDOK),
+                   Shoot("Phone Book", picture)});
+}
+
+std::vector<Step> FullTour()
+{
+    std::vector<Step> steps;
+    SortAndShoot(steps, 0, "phonebook");
+    Append(steps, {Click("Phone Book", IDC_PB_SORT), Shoot("Sort By", "sort-by"), Click("Sort By", IDCANCEL)});
+    SortAndShoot(steps, 1, "phonebook-name");
+    SortAndShoot(steps, 2, "phonebook-company");
+    SortAndShoot(steps, 0, nullptr);
+    Append(steps, {Click("Phone Book", IDC_PB_SEARCH), Shoot("Search", "search"), Click("Search", IDCANCEL),
+                   F1("Phone Book"), Shoot("Help", "help"), Click("Help", IDOK),
+                   Click("Phone Book", IDC_PB_EDIT), Shoot("Edit Record", "edit-record"),
+                   Click("Edit Record", IDC_ED_TERMINAL), Shoot("Terminal Settings", "terminal-settings"),
+                   Click("Terminal Settings", IDCANCEL), Click("Edit Record", IDC_ED_STARTUP),
+                   Shoot("Startup", "startup"), Click("Startup", IDCANCEL),
+                   Click("Edit Record", IDC_ED_FILE_TRANSFERS), Shoot("Select Protocol", "select-protocol")});
+    const struct {
+        const char* caption;
+        const char* picture;
+    } protocols[] = {{"Ascii File Transfer Settings", "ascii-settings"},
+                     {"Xmodem settings", "xmodem-settings"},
+                     {"Ymodem settings", "ymodem-settings"},
+                     {"Kermit Settings", "kermit-settings"},
+                     {"Zmodem Settings", "zmodem-settings"}};
+    for (int k = 0; k < 5; ++k)
+        Append(steps, {Pick("Select Protocol", IDC_SP_LIST, k), Click("Select Protocol", IDC_SP_SETTINGS),
+                       Shoot(protocols[k].caption, protocols[k].picture), Click(protocols[k].caption, IDCANCEL)});
+    Append(steps, {Click("Select Protocol", IDCANCEL), Click("Edit Record", IDC_ED_FUNCTION_KEYS),
+                   Shoot("Function Keys", "function-keys"), Click("Function Keys", IDCANCEL),
+                   Click("Edit Record", IDCANCEL), OpenEditor("EditCga"), Shoot("Edit Record", "edit-record-cga"),
+                   Click("Edit Record", IDCANCEL), Click("Phone Book", IDC_PB_ADD), Shoot("Add Record", "add-record"),
+                   Click("Add Record", IDCANCEL), OpenEditor("NewCga"), Shoot("Add Record", "add-record-cga"),
+                   Click("Add Record", IDCANCEL), Click("Phone Book", IDCANCEL)});
+    return steps;
+}
+
+std::vector<Step> tour;
+size_t next = 0;
+std::string folder;
+DWORD lastProgress = 0;
+bool failed = false;
+
+std::string Caption(HWND window)
+{
+    char text[128] = "";
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+// A user's click on a line: the list notifies its owner as for a real click.
+void PickLine(HWND list, int line)
+{
+    RECT item{};
+    SendMessageA(list, LB_SETTOPINDEX, line, 0);
+    SendMessageA(list, LB_GETITEMRECT, line, reinterpret_cast<LPARAM>(&item));
+    LPARAM at = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+    PostMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageA(list, WM_LBUTTONUP, 0, at);
+}
+
+bool Perform(const Step& step, HWND window)
+{
+    switch (step.act) {
+    case Act::Shoot:
+        if (!step.picture)
+            return true;
+        // Timer messages come after paint messages, but a child may still have an update due.
+        RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        return SaveWindowPicture(window, (folder + "\\" + step.picture + ".bmp").c_str());
+    case Act::Click: {
+        HWND button = GetDlgItem(window, step.id);
+        return button && PostMessageA(button, BM_CLICK, 0, 0);
+    }
+    case Act::PickLine: {
+        HWND list = GetDlgItem(window, step.id);
+        if (!list)
+            return false;
+        PickLine(list, step.line);
+        return true;
+    }
+    case Act::OpenEditor:
+        // The steps that follow run in this dialog's own loop, from the same timer.
+        return DialogBoxParamA(GetModuleHandleA("marldex.dll"), step.picture, window, EDITDLGBOXPROC, 0) != -1;
+    case Act::PressF1: {
+        HWND target = GetFocus() ? GetFocus() : window;
+        UINT scan = MapVirtualKeyA(VK_F1, MAPVK_VK_TO_VSC);
+        PostMessageA(target, WM_KEYDOWN, VK_F1, 1 | (scan << 16));
+        PostMessageA(target, WM_KEYUP, VK_F1, 1 | (scan << 16) | 0xC0000000u);
+        return true;
+    }
+    }
+    return false;
+}
+
+BOOL CALLBACK EndDialogs(HWND window, LPARAM)
+{
+    char className[16] = "";
+    GetClassNameA(window, className, sizeof className);
+    if (std::strcmp(className, "#32770") == 0)
+        EndDialog(window, IDCANCEL);
+    return TRUE;
+}
+
+// One step a tick, once its window is the active one; every modal loop dispatches it.
+void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (failed) {
+        EnumThreadWindows(GetCurrentThreadId(), EndDialogs, 0);
+        return;
+    }
+    if (next >= tour.size())
+        return;
+    const Step& step = tour[next];
+    HWND active = GetActiveWindow();
+    // A dialog is active before its loop first goes idle and shows it.
+    if (active && IsWindowVisible(active) && Caption(active).rfind(step.caption, 0) == 0) {
+        ++next;
+        lastProgress = GetTickCount();
+        if (!Perform(step, active)) {
+            std::fprintf(stderr, "gallery: step %zu in \"%s\" failed\n", next, step.caption);
+            failed = true;
+        }
+        return;
+    }
+    if (GetTickCount() - lastProgress > 20000) {
+        std::fprintf(stderr, "gallery: step %zu waited in vain for \"%s\"; \"%s\" is active\n", next + 1,
+                     step.caption, Caption(active).c_str());
+        failed = true;
+    }
+}
+
+INT_PTR CALLBACK StatusWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
+    if (message == WM_INITDIALOG)
+        return TRUE;
+    if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
+        EndDialog(dialog, IDCANCEL);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+// Two templates that no routine of the library opens: the host's own to show.
+void ShootUnopened()
+{
+    HMODULE library = GetModuleHandleA("marldex.dll");
+    tour = {Shoot("File Transfers", "file-transfers"), Click("File Transfers", IDCANCEL)};
+    next = 0;
+    lastProgress = GetTickCount();
+    DialogBoxParamA(library, "FileTransfers", nullptr, FILETRANSFERSDLGBOXPROC, 0);
+    tour = {Shoot("Zmodem File Transfer Status", "zmodem-status"), Click("Zmodem File Transfer Status", IDCANCEL)};
+    next = 0;
+    lastProgress = GetTickCount();
+    DialogBoxParamA(library, "ZmodemStatus", nullptr, StatusWindowProc, 0);
+}
+
+}  // namespace
+
+int main(int count, char** arguments)
+{
+    if (count != 3) {
+        std::fputs("usage: gallery.exe FOLDER PHONEBOOK\n", stderr);
+        return 2;
+    }
+    folder = arguments[1];
+    tour = FullTour();
+    lastProgress = GetTickCount();
+    UINT_PTR timer = SetTimer(nullptr, 0, 50, OnTick);
+    PhoneBookRecord record{};
+    int result = SELECTPHONEBOOKENTRY(&record, nullptr, arguments[2]);
+    if (!failed && next == tour.size())
+        ShootUnopened();
+    KillTimer(nullptr, timer);
+    if (failed || next != tour.size()) {
+        std::fprintf(stderr, "gallery: stopped after %zu of %zu steps (the Phone Book gave %d)\n", next, tour.size(), result);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,44 @@
+// telvane.exe from a console: its usage, its exit statuses, and what --print says of a
+// refused call.
+#include <gtest/gtest.h>
+
+#include "child_process.h"
+#include "installed_module.h"
+#include "test_paths.h"
+
+namespace {
+
+std::string Host()
+{
+    return "\"" + InstalledBinDir() + "\\telvane.exe\"";
+}
+
+}  // namespace
+
+TEST(HostConsole, helpPrintsTheUsageAndEndsAtOnceUnknownOptionsSayItOnStandardError)
+{
+    const struct {
+        const char* arguments;
+        DWORD exitCode;
+        bool onStandardOutput;
+    } cases[] = {{"--help", 0, true}, {"--open --help", 0, true}, {"--bogus", 2, false}, {"a.pbk b.pbk", 2, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        ProcessResult run = RunProcess(Host() + " " + c.arguments, 20000);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        const std::string& usage = c.onStandardOutput ? run.out : run.err;
+        EXPECT_EQ(usage.rfind("usage: telvane.exe", 0), 0u) << "out: " << run.out << "\nerr: " << run.err;
+        EXPECT_EQ((c.onStandardOutput ? run.err : run.out), "");
+    }
+}
+
+TEST(HostConsole, aRefusedCallSaysWhyWithEveryFieldPrinted)
+{
+    std::string longPath = TestFolder() + std::string(300, 'p') + ".pbk";
+    ProcessResult run = RunProcess(Host() + " --open --once --print " + longPath, 20000);
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    for (const char* line : {"result=-1\r\n", "resultName=failed\r\n",
+                             "reason=the phone book path has ", "Windows allows at most 259\r\n", "recordId=",
+                             "numberIndex=", "number=", "numberType=", "location="})
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << " in\n" << run.out;
+}
