@@ -1,0 +1,144 @@
+// pbook import from other phone books: added, skipped and replaced entries, the summary,
+// and an import that fails leaving the book as it was.
+#include "pbook_fixture.h"
+
+#include <windows.h>
+
+#include "test_paths.h"
+
+namespace {
+
+class PbookImport : public PbookTest {
+protected:
+    void SetUp() override
+    {
+        AddEntries(Book(), {MakeEntry("SMITH", "Smith", "John", "", {{"555-0134", 0, "Work"}}),
+                            MakeEntry("JONES", "Jones", "Ann", "", {{"555-0199", 0, "Work"}})});
+    }
+
+    std::vector<std::string> Ids(const std::string& book)
+    {
+        std::vector<std::string> ids;
+        for (const PhoneBookRecord& entry : Entries(book))
+            ids.push_back(entry.recordId);
+        return ids;
+    }
+};
+
+TEST_F(PbookImport, addsNewEntriesAndSkipsThoseWithATakenRecordIdOrTheSameNameAndNumber)
+{
+    std::string other = PathOf("other.pbk");
+    AddEntries(other, {MakeEntry("SMITH", "Smith", "Jane", "", {{"555-0777", 0, "Work"}}),
+                       MakeEntry("JSMITH2", "smith", "JOHN", "Other Co", {{"555-0134", 0, "Home"}}),
+                       MakeEntry("NEW1", "New", "Person", "", {{"555-0134", 0, "Work"}})});
+    PbookRun run = RunPbook({"import", Book(), other});
+    EXPECT_EQ(run.status, 0u) << Described(run);
+    EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
+                                  "skipped\tSMITH\t" + other + " entry 1\tthe record ID is taken",
+                                  "skipped\tJSMITH2\t" + other + " entry 2\tsame name and first number as SMITH",
+                                  "added\tNEW1\t" + other + " entry 3",
+                                  Book() + ": 1 added, 0 replaced, 2 skipped, 0 changed",
+                              }))
+        << Described(run);
+    EXPECT_EQ(Ids(Book()), (std::vector<std::string>{"SMITH", "JONES", "NEW1"}));
+    EXPECT_STREQ(Entries(Book())[0].firstName, "John");
+
+    PbookRun again = RunPbook({"import", Book(), other});
+    EXPECT_EQ(again.status, 0u) << Described(again);
+    EXPECT_EQ(Lines(again.out).back(), Book() + ": 0 added, 0 replaced, 3 skipped, 0 changed") << Described(again);
+    EXPECT_EQ(Ids(Book()).size(), 3u);
+}
+
+TEST_F(PbookImport, replaceOverwritesTheEntryFoundAndKeepsItsRecordId)
+{
+    std::string other = PathOf("other.pbk");
+    AddEntries(other, {MakeEntry("JSMITH2", "smith", "JOHN", "New Co", {{"555-0134", 0, "Home"}}),
+                       MakeEntry("JONES", "Jones", "Ann", "Updated", {{"555-0100", 0, "Work"}}),
+                       MakeEntry("NEW1", "New", "Person", "", {{"555-0001", 0, "Work"}})});
+    PbookRun run = RunPbook({"import", Book(), other, "--replace"});
+    EXPECT_EQ(run.status, 0u) << Described(run);
+    EXPECT_EQ(Lines(run.out),
+              (std::vector<std::string>{
+                  "replaced\tSMITH\t" + other + " entry 1",
+                  "changed\tSMITH\t" + other + " entry 1\tsaved under the record ID 'SMITH' of the entry it replaces",
+                  "replaced\tJONES\t" + other + " entry 2",
+                  "added\tNEW1\t" + other + " entry 3",
+                  Book() + ": 1 added, 2 replaced, 0 skipped, 1 changed",
+              }))
+        << Described(run);
+    std::vector<PhoneBookRecord> entries = Entries(Book());
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_STREQ(entries[0].recordId, "SMITH");
+    EXPECT_STREQ(entries[0].company, "New Co");
+    EXPECT_STREQ(entries[1].company, "Updated");
+    EXPECT_STREQ(entries[2].recordId, "NEW1");
+}
+
+TEST_F(PbookImport, entriesOfSeveralFilesAreComparedWithEachOtherToo)
+{
+    std::string first = PathOf("first.pbk");
+    std::string second = PathOf("second.pbk");
+    AddEntries(first, {MakeEntry("NEW1", "New", "One", "", {{"555-0001", 0, "Work"}})});
+    AddEntries(second, {MakeEntry("NEW1", "New", "Other", "", {{"555-0002", 0, "Work"}})});
+    PbookRun run = RunPbook({"import", Book(), first, second});
+    EXPECT_EQ(run.status, 0u) << Described(run);
+    EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
+                                  "added\tNEW1\t" + first + " entry 1",
+                                  "skipped\tNEW1\t" + second + " entry 1\tthe record ID is taken",
+                                  Book() + ": 1 added, 0 replaced, 1 skipped, 0 changed",
+                              }))
+        << Described(run);
+    EXPECT_EQ(Ids(Book()), (std::vector<std::string>{"SMITH", "JONES", "NEW1"}));
+}
+
+TEST_F(PbookImport, aFileThatCannotBeReadImportsNothingWithStatus2)
+{
+    std::string good = PathOf("good.pbk");
+    AddEntries(good, {MakeEntry("NEW1", "New", "One", "")});
+    std::string before = ReadWholeFile(Book());
+    std::string binary(3000, '\x5A');
+    WriteWholeFile(PathOf("binary.dat"), binary);
+    struct Case {
+        const char* name;
+        const char* error;
+    };
+    for (const Case& test : {Case{"missing.pbk", "no such file"}, Case{"binary.dat", "neither a phone book nor a CSV or vCard file of contacts"}}) {
+        PbookRun run = RunPbook({"import", Book(), good, PathOf(test.name)});
+        EXPECT_EQ(run.status, 2u) << test.name << "\n" << Described(run);
+        EXPECT_EQ(run.out, "") << test.name;
+        EXPECT_NE(run.err.find(PathOf(test.name) + ": " + test.error), std::string::npos)
+            << test.name << "\n" << Described(run);
+        EXPECT_NE(run.err.find(Book() + ": nothing was imported; the book is as it was"), std::string::npos)
+            << test.name << "\n" << Described(run);
+        EXPECT_EQ(ReadWholeFile(Book()), before) << test.name;
+    }
+    EXPECT_EQ(GetFileAttributesA(PathOf("missing.pbk").c_str()), INVALID_FILE_ATTRIBUTES) << "a book was made";
+    EXPECT_EQ(ReadWholeFile(PathOf("binary.dat")), binary) << "the file was written";
+}
+
+TEST_F(PbookImport, aBookThatCannotBeChangedImportsNothingWithStatus1)
+{
+    std::string other = PathOf("other.pbk");
+    AddEntries(other, {MakeEntry("NEW1", "New", "One", ""), MakeEntry("NEW2", "New", "Two", "")});
+    std::string before = ReadWholeFile(Book());
+    SetFileAttributesA(Book().c_str(), FILE_ATTRIBUTE_READONLY);
+    PbookRun run = RunPbook({"import", Book(), other});
+    EXPECT_EQ(run.status, 1u) << Described(run);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("read-only"), std::string::npos) << Described(run);
+    EXPECT_NE(run.err.find("nothing was imported; the book is as it was"), std::string::npos) << Described(run);
+    EXPECT_EQ(ReadWholeFile(Book()), before);
+}
+
+TEST_F(PbookImport, importMakesANewBookOfANameNotTakenYet)
+{
+    std::string other = PathOf("other.pbk");
+    std::string fresh = PathOf("fresh.pbk");
+    AddEntries(other, {MakeEntry("NEW1", "New", "One", ""), MakeEntry("NEW2", "New", "Two", "")});
+    PbookRun run = RunPbook({"import", fresh, other});
+    EXPECT_EQ(run.status, 0u) << Described(run);
+    EXPECT_EQ(Lines(run.out).back(), fresh + ": 2 added, 0 replaced, 0 skipped, 0 changed") << Described(run);
+    EXPECT_EQ(Ids(fresh), (std::vector<std::string>{"NEW1", "NEW2"}));
+}
+
+}  // namespace

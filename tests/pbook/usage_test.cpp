@@ -1,0 +1,64 @@
+// pbook --help and usage errors: status 2, the usage text, nothing touched.
+#include "pbook_fixture.h"
+
+#include <windows.h>
+
+namespace {
+
+class PbookUsage : public PbookTest {};
+
+TEST_F(PbookUsage, helpPrintsTheUsageToStandardOutputWithStatus2)
+{
+    for (std::vector<std::string> arguments : {std::vector<std::string>{"--help"}, {"list", "--help"}, {"-h"}}) {
+        PbookRun run = RunPbook(arguments);
+        EXPECT_EQ(run.status, 2u) << arguments[0] << "\n" << Described(run);
+        EXPECT_EQ(run.out.find("usage: pbook"), 0u) << arguments[0] << "\n" << Described(run);
+        for (const char* command : {"list", "show", "find", "import", "export", "check", "pack"})
+            EXPECT_NE(run.out.find(std::string("pbook ") + command + " BOOK"), std::string::npos) << command;
+        EXPECT_EQ(run.err, "") << arguments[0];
+    }
+}
+
+struct UsageCase {
+    std::vector<std::string> arguments;  // "BOOK" stands for a book path of the test's own
+    const char* message;                 // on standard error, before the usage
+};
+
+TEST_F(PbookUsage, usageErrorsGoToStandardErrorWithStatus2AndTouchNothing)
+{
+    const UsageCase cases[] = {
+        {{}, "pbook: no command given"},
+        {{"frobnicate", "BOOK"}, "pbook: unknown command 'frobnicate'"},
+        {{"list"}, "pbook: wrong number of arguments for 'list'"},
+        {{"list", "BOOK", "BOOK"}, "pbook: wrong number of arguments for 'list'"},
+        {{"show", "BOOK"}, "pbook: wrong number of arguments for 'show'"},
+        {{"find", "BOOK", "a", "b"}, "pbook: wrong number of arguments for 'find'"},
+        {{"import", "BOOK"}, "pbook: wrong number of arguments for 'import'"},
+        {{"export", "BOOK"}, "pbook: wrong number of arguments for 'export'"},
+        {{"check"}, "pbook: wrong number of arguments for 'check'"},
+        {{"pack", "BOOK", "x"}, "pbook: wrong number of arguments for 'pack'"},
+        {{"list", "BOOK", "--by"}, "pbook: --by needs id, name or company"},
+        {{"list", "BOOK", "--by", "date"}, "pbook: --by needs id, name or company, not 'date'"},
+        {{"show", "BOOK", "X", "--csv"}, "pbook: 'show' has no option --csv"},
+        {{"import", "BOOK", "f.csv", "--by", "id"}, "pbook: 'import' has no option --by"},
+        {{"list", "BOOK", "--replace"}, "pbook: 'list' has no option --replace"},
+        {{"export", "BOOK", "out.txt"}, "pbook: out.txt: the file's extension is .csv or .vcf"},
+    };
+    for (const UsageCase& usage : cases) {
+        std::vector<std::string> arguments = usage.arguments;
+        std::string context = "case:";
+        for (std::string& argument : arguments) {
+            context += " " + argument;
+            if (argument == "BOOK")
+                argument = Book();
+        }
+        PbookRun run = RunPbook(arguments);
+        EXPECT_EQ(run.status, 2u) << context << "\n" << Described(run);
+        EXPECT_EQ(run.out, "") << context;
+        EXPECT_EQ(run.err.find(std::string(usage.message) + "\n"), 0u) << context << "\n" << Described(run);
+        EXPECT_NE(run.err.find("usage: pbook"), std::string::npos) << context << "\n" << Described(run);
+        EXPECT_EQ(GetFileAttributesA(Book().c_str()), INVALID_FILE_ATTRIBUTES) << context << ": the book was made";
+    }
+}
+
+}  // namespace

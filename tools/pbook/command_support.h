@@ -1,0 +1,30 @@
+// What the commands share: naming the book, reading it, saying what failed.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "book.h"
+
+namespace pbook {
+
+// "pbook: FILE: what" on standard error.
+void Complain(const FileName& file, const std::string& what);
+void ComplainStatus(const FileName& file, WORD status);
+
+// A book that must exist already: the store would make a new, empty one of a missing
+// name, which no command but import wants. Complains when it cannot be used.
+bool RequireExistingBook(const FileName& book);
+// A book import may create; complains when the store could not be handed its name.
+bool RequireStoreName(const FileName& book);
+
+// Every record of the book in physical order; complains when one cannot be read.
+bool ReadRecords(const FileName& book, std::vector<PhoneBookRecord>* records, Progress* progress);
+
+// A command-line text (UTF-16) as record text (code page 1252); false when it holds a
+// character the record cannot.
+bool ToRecordText(const std::wstring& wide, std::string* text);
+
+}  // namespace pbook

@@ -1,0 +1,35 @@
+// pbook's commands, each run on its parsed command line; each returns the exit status.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "record_format.h"
+
+namespace pbook {
+
+// 0 done (check: nothing wrong); 1 done with a negative answer, or failed with nothing
+// changed; 2 --help, a usage error, or a book or file that cannot be read.
+enum ExitStatus { kExitOk = 0, kExitProblem = 1, kExitCannotRead = 2, kExitUsage = 2 };
+
+struct Invocation {
+    std::string command;
+    std::vector<std::wstring> operands;  // BOOK first
+    SortKey sortKey = SortKey::RecordId;
+    bool csv = false;
+    bool replace = false;
+};
+
+enum class ExportFormat { None, Csv, Vcard };
+// By the file's extension, letter case ignored.
+ExportFormat ExportFormatOf(const std::wstring& file);
+
+int RunList(const Invocation& invocation);
+int RunShow(const Invocation& invocation);
+int RunFind(const Invocation& invocation);
+int RunImport(const Invocation& invocation);
+int RunExport(const Invocation& invocation);
+int RunCheck(const Invocation& invocation);
+int RunPack(const Invocation& invocation);
+
+}  // namespace pbook

@@ -1,0 +1,24 @@
+// What import reads: the contacts of CSV and vCard files and the entries of phone books.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "book.h"
+
+namespace pbook {
+
+struct Incoming {
+    PhoneBookRecord record;
+    std::string where;               // "FILE line N" or "FILE entry N", UTF-8
+    std::vector<std::string> notes;  // what reading it changed, one sentence each
+    // A phone book's record ID names its entry; a contact's was proposed from its names,
+    // or is at least no handle of this book's, so another entry may hold it.
+    bool idFromBook;
+};
+
+// Reads every entry of file onto the end of entries; complains and gives the exit status
+// when the file cannot be read or holds a bad row, 0 otherwise.
+int ReadSource(const FileName& file, std::vector<Incoming>* entries, Progress* progress);
+
+}  // namespace pbook

@@ -1,0 +1,190 @@
+// List lines, show's fields and list's orders.
+#include "record_format.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "field_values.h"
+#include "record_check.h"
+#include "text.h"
+
+namespace pbook {
+namespace {
+
+template <size_t N>
+std::string Shown(const char (&field)[N])
+{
+    return Escaped(Cp1252ToUtf8(FieldText(field)));
+}
+
+std::string CurrentNumber(const PhoneBookRecord& record)
+{
+    size_t used = UsedPhones(record);
+    if (used == 0)
+        return "";
+    return FieldText(record.phones[record.currentPhone < used ? record.currentPhone : 0].number);
+}
+
+std::string Flag(uint16_t value)
+{
+    return value == 0 ? "no" : value == 1 ? "yes" : std::to_string(value);
+}
+
+std::string Connect(uint16_t value)
+{
+    const char* const names[] = {"direct", "call", "answer"};
+    return value < 3 ? names[value] : std::to_string(value);
+}
+
+// Bytes the library carries for its host, in hex, without the zeros that end them.
+template <size_t N>
+std::string Hex(const uint8_t (&bytes)[N])
+{
+    size_t used = N;
+    while (used > 0 && bytes[used - 1] == 0)
+        --used;
+    std::string out;
+    for (size_t i = 0; i < used; ++i) {
+        char pair[3];
+        std::snprintf(pair, sizeof pair, "%02x", bytes[i]);
+        out += pair;
+    }
+    return out;
+}
+
+std::string Line(const char* label, const std::string& value)
+{
+    return std::string(label) + "\t" + value;
+}
+
+std::string Joined(const std::vector<std::string>& fields, const char* separator)
+{
+    std::string line;
+    for (size_t i = 0; i < fields.size(); ++i)
+        line += (i ? separator : "") + fields[i];
+    return line;
+}
+
+int CompareKeys(const PhoneBookRecord& a, const PhoneBookRecord& b, SortKey key)
+{
+    switch (key) {
+    case SortKey::RecordId:
+        return CompareCaseBlind(FieldText(a.recordId), FieldText(b.recordId));
+    case SortKey::Name: {
+        int last = CompareCaseBlind(FieldText(a.lastName), FieldText(b.lastName));
+        return last ? last : CompareCaseBlind(FieldText(a.firstName), FieldText(b.firstName));
+    }
+    case SortKey::Company:
+        return CompareCaseBlind(FieldText(a.company), FieldText(b.company));
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::vector<std::string> ListFields(const PhoneBookRecord& record)
+{
+    return {Cp1252ToUtf8(FieldText(record.recordId)), Cp1252ToUtf8(FieldText(record.lastName)),
+            Cp1252ToUtf8(FieldText(record.firstName)), Cp1252ToUtf8(FieldText(record.company)),
+            Cp1252ToUtf8(CurrentNumber(record))};
+}
+
+std::string ListLine(const PhoneBookRecord& record)
+{
+    std::vector<std::string> fields = ListFields(record);
+    for (std::string& field : fields)
+        field = Escaped(field);
+    return Joined(fields, "\t");
+}
+
+std::string CsvHeader()
+{
+    return "Record ID,Last Name,First Name,Company,Phone";
+}
+
+std::string CsvLine(const PhoneBookRecord& record)
+{
+    std::vector<std::string> fields = ListFields(record);
+    for (std::string& field : fields)
+        field = CsvField(field);
+    return Joined(fields, ",");
+}
+
+std::vector<std::string> ShowLines(const PhoneBookRecord& record)
+{
+    std::vector<std::string> lines = {
+        Line("Record ID", Shown(record.recordId)),
+        Line("Last name", Shown(record.lastName)),
+        Line("First name", Shown(record.firstName)),
+        Line("Company", Shown(record.company)),
+        Line("Comments", Shown(record.comments)),
+        Line("Phone count", std::to_string(record.phoneCount)),
+        Line("Current phone", std::to_string(record.currentPhone + 1)),
+    };
+    for (size_t i = 0; i < UsedPhones(record); ++i) {
+        const PhoneEntry& phone = record.phones[i];
+        lines.push_back("Phone " + std::to_string(i + 1) + "\t" + Shown(phone.number) + "\t" +
+                        PhoneTypeText(phone.typeCode) + "\t" + Shown(phone.location));
+    }
+    const std::vector<std::string> settings = {
+        Line("Baud rate", ValueText(kBaudRates, record.baudRate)),
+        Line("Data bits", ValueText(kDataBits, record.dataBits)),
+        Line("Parity", ValueText(kParities, record.parity)),
+        Line("Stop bits", ValueText(kStopBits, record.stopBits)),
+        Line("Flow control", ValueText(kFlowControls, record.flowControl)),
+        Line("Check parity", record.noParityCheck == 0 ? "yes" : record.noParityCheck == 1 ? "no"
+                                                                  : std::to_string(record.noParityCheck)),
+        Line("Default connect", Connect(record.defaultConnect)),
+        Line("Emulation file", Shown(record.emulationFile)),
+        Line("Convert to upper case", Flag(record.convertUpperCase)),
+        Line("Local echo", Flag(record.localEcho)),
+        Line("Auto linefeed", Flag(record.autoLinefeed)),
+        Line("Break time", std::to_string(record.breakTime)),
+        Line("Input filter", Flag(record.inputFilter)),
+        Line("Protocol", Shown(record.protocolName)),
+        Line("Protocol settings", Shown(record.protocolSettings)),
+        Line("Auto Zmodem download", Flag(record.autoZmodemDownload)),
+        Line("ASCII character delay mode", std::to_string(record.asciiCharDelayMode)),
+        Line("ASCII character delay", std::to_string(record.asciiCharDelay)),
+        Line("ASCII line delay mode", std::to_string(record.asciiLineDelayMode)),
+        Line("ASCII line delay", std::to_string(record.asciiLineDelay)),
+        Line("ASCII wait character", std::to_string(record.asciiWaitChar)),
+        Line("ASCII expand tabs", Flag(record.asciiExpandTabs)),
+        Line("ASCII tab width", std::to_string(record.asciiTabWidth)),
+        Line("ASCII blank lines", std::to_string(record.asciiBlankLines)),
+        Line("ASCII output filter", Flag(record.asciiOutputFilter)),
+        Line("Function key file", Shown(record.functionKeyFile)),
+        Line("Startup script", Shown(record.startupScript)),
+        Line("Host word 883", std::to_string(record.hostWord883)),
+        Line("Host word 885", std::to_string(record.hostWord885)),
+        Line("Host area 1", Hex(record.hostArea1)),
+        Line("Host area 2", Hex(record.hostArea2)),
+    };
+    lines.insert(lines.end(), settings.begin(), settings.end());
+    return lines;
+}
+
+void SortRecords(std::vector<PhoneBookRecord>& records, SortKey key)
+{
+    std::stable_sort(records.begin(), records.end(), [key](const PhoneBookRecord& a, const PhoneBookRecord& b) {
+        return CompareKeys(a, b, key) < 0;
+    });
+}
+
+bool RecordContains(const PhoneBookRecord& record, const std::string& text)
+{
+    std::string wanted = LowerCase(text);
+    std::string last = FieldText(record.lastName);
+    std::string first = FieldText(record.firstName);
+    std::vector<std::string> haystack = {FieldText(record.recordId), first + " " + last, last + ", " + first,
+                                         FieldText(record.company)};
+    for (size_t i = 0; i < UsedPhones(record); ++i)
+        haystack.push_back(FieldText(record.phones[i].number));
+    for (const std::string& field : haystack) {
+        if (LowerCase(field).find(wanted) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace pbook
