@@ -113,7 +113,8 @@ Contact MapContact(const RawContact& raw)
     if (count == 0)
         std::memset(record.phones[0].location, 0, sizeof record.phones[0].location);
 
-    if (!raw.recordId.empty()) {
+    contact.recordIdFromFile = !raw.recordId.empty();
+    if (contact.recordIdFromFile) {
         mapper.SetText(record.recordId, sizeof record.recordId, raw.recordId, "record ID");
     } else {
         std::memset(record.recordId, 0, sizeof record.recordId);

@@ -23,6 +23,8 @@ struct Contact {
                                         // e.g. "last name cut to 20 characters",
                                         // "'ł' in the company became '?'", "9th and later numbers left out"
     size_t line;                        // the line of the file where the contact starts
+    bool recordIdFromFile = false;      // the file named the record ID (an export of ours)
+                                        // rather than its being proposed from the names
 };
 
 struct ReadResult {

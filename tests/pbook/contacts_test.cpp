@@ -63,6 +63,24 @@ TEST_F(PbookContacts, importsContactsSkippingTheEntriesTheBookHasAndSayingWhatCh
     EXPECT_STREQ(entries[0].firstName, "John") << "a skipped contact changed the book";
 }
 
+// A record ID the file gives (an export of ours) names its entry, whatever the names say.
+TEST_F(PbookContacts, aRecordIdTheFileGivesIsSkippedOrReplacedAsABooksWouldBe)
+{
+    std::string file = PathOf("export.csv");
+    WriteWholeFile(file, "Record ID,First Name,Last Name,Phone\r\nJDoe,Jane,Dough,555-0777\r\n");
+    PbookRun skipped = RunPbook({"import", Book(), file});
+    ASSERT_EQ(skipped.status, 0u) << Described(skipped);
+    EXPECT_TRUE(HasLine(skipped, "skipped\tJDoe\t" + file + " line 2\tthe record ID is taken")) << Described(skipped);
+    EXPECT_EQ(Entries(Book()).size(), 3u);
+
+    PbookRun replaced = RunPbook({"import", "--replace", Book(), file});
+    ASSERT_EQ(replaced.status, 0u) << Described(replaced);
+    std::vector<PhoneBookRecord> entries = Entries(Book());
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_STREQ(entries[2].recordId, "JDoe");
+    EXPECT_STREQ(entries[2].lastName, "Dough");
+}
+
 TEST_F(PbookContacts, aBadRowImportsNothingAndLeavesTheBookAsItWas)
 {
     struct Case {

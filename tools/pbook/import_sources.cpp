@@ -29,7 +29,7 @@ int ReadContactsFile(const FileName& file, std::vector<Incoming>* entries)
     }
     for (contacts::Contact& contact : result.contacts)
         entries->push_back({contact.record, file.shown + " line " + std::to_string(contact.line),
-                            std::move(contact.notes), false});
+                            std::move(contact.notes), contact.recordIdFromFile});
     return kExitOk;
 }
 

@@ -12,8 +12,8 @@ struct Incoming {
     PhoneBookRecord record;
     std::string where;               // "FILE line N" or "FILE entry N", UTF-8
     std::vector<std::string> notes;  // what reading it changed, one sentence each
-    // A phone book's record ID names its entry; a contact's was proposed from its names,
-    // or is at least no handle of this book's, so another entry may hold it.
+    // A phone book's record ID names its entry, and so does one a contacts file gives (an
+    // export's); a contact's proposed from its names may be another entry's.
     bool idFromBook;
 };
 
