@@ -86,6 +86,49 @@ double Median(std::vector<double> times)
     return times.empty() ? 0 : times[times.size() / 2];
 }
 
+double MedianMs(int runs, const std::function<void()>& work, const std::function<void()>& prepare)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        if (prepare)
+            prepare();
+        double start = NowMs();
+        work();
+        times.push_back(NowMs() - start);
+    }
+    return Median(times);
+}
+
+namespace {
+
+struct Row {
+    size_t entries;
+    std::string call;
+    double ms;
+    double floor;
+};
+std::vector<Row> rows;
+
+}  // namespace
+
+void Report(size_t entries, const std::string& call, double ms, double floor)
+{
+    rows.push_back({entries, call, ms, floor});
+    fprintf(stderr, "%7zu  %-40s %9.3f ms  floor %9.3f ms\n", entries, call.c_str(), ms, floor);
+}
+
+void PrintTable(const char* floorName)
+{
+    printf("| entries | call | ms (median) | %s ms | ratio |\n|---:|---|---:|---:|---:|\n", floorName);
+    for (const Row& row : rows) {
+        if (row.floor > 0)
+            printf("| %zu | %s | %.3f | %.3f | %.2f |\n", row.entries, row.call.c_str(), row.ms, row.floor,
+                   row.ms / row.floor);
+        else
+            printf("| %zu | %s | %.3f | - | - |\n", row.entries, row.call.c_str(), row.ms);
+    }
+}
+
 void Check(bool ok, const char* what)
 {
     if (!ok) {

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,13 @@ namespace bench {
 
 double NowMs();
 double Median(std::vector<double> times);
+// Median milliseconds of runs calls of work; prepare runs before each, untimed.
+double MedianMs(int runs, const std::function<void()>& work, const std::function<void()>& prepare = nullptr);
+
+// One measured call beside its floor (0: none): said on standard error at once, and kept
+// for the Markdown table PrintTable writes on standard output, floorName heading the floor.
+void Report(size_t entries, const std::string& call, double ms, double floor);
+void PrintTable(const char* floorName);
 // Ends the benchmark with a message when ok is false.
 void Check(bool ok, const char* what);
 

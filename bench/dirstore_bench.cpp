@@ -22,25 +22,7 @@ namespace {
 
 using bench::Check;
 using bench::MakeEntry;
-
-double Now()
-{
-    return bench::NowMs();
-}
-
-// Median milliseconds of runs calls of work; prepare runs before each, untimed.
-double Median(int runs, const std::function<void()>& work, const std::function<void()>& prepare = nullptr)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        if (prepare)
-            prepare();
-        double start = Now();
-        work();
-        times.push_back(Now() - start);
-    }
-    return bench::Median(times);
-}
+using bench::Report;
 
 void Exec(sqlite3* db, const char* sql)
 {
@@ -73,20 +55,6 @@ WORD WINAPI Ignore(char*, char*, WORD)
     return 0;
 }
 
-struct Row {
-    size_t entries;
-    std::string call;
-    double ms;
-    double floor;  // 0: none
-};
-std::vector<Row> rows;
-
-void Report(size_t entries, const std::string& call, double ms, double floor)
-{
-    rows.push_back({entries, call, ms, floor});
-    fprintf(stderr, "%7zu  %-40s %9.3f ms  floor %9.3f ms\n", entries, call.c_str(), ms, floor);
-}
-
 const char* const kTagOrder[] = {"record_id COLLATE NOCASE, id", "last_name COLLATE NOCASE, first_name COLLATE NOCASE, id",
                                  "company COLLATE NOCASE, id", "id"};
 const char* const kTagColumns[] = {"record_id", "last_name, first_name", "company", "record_id"};
@@ -109,10 +77,10 @@ void Measure(const std::string& folder, size_t count)
     for (int tag = 0; tag < 3; ++tag) {
         const char* first = GETPHONEBOOKFIELD(tag == 0 ? 0 : tag == 1 ? 1 : 3);
         const char* second = tag == 1 ? GETPHONEBOOKFIELD(2) : nullptr;
-        double ours = Median(enumRuns, [&] { Check(TELVANEENUMENTRIES(p, Ignore, first, second, GETPHONEBOOKTAG(tag)) == 0, "enum"); });
+        double ours = bench::MedianMs(enumRuns, [&] { Check(TELVANEENUMENTRIES(p, Ignore, first, second, GETPHONEBOOKTAG(tag)) == 0, "enum"); });
         std::string sql = std::string("SELECT ") + kTagColumns[tag] + " FROM entries ORDER BY " + kTagOrder[tag];
         Stmt floor(plain, sql.c_str());
-        Report(count, std::string("enumerate, ") + kTagLabel[tag] + " tag", ours, Median(enumRuns, [&] { floor.Run(); }));
+        Report(count, std::string("enumerate, ") + kTagLabel[tag] + " tag", ours, bench::MedianMs(enumRuns, [&] { floor.Run(); }));
     }
 
     PhoneBookRecord record;
@@ -125,8 +93,8 @@ void Measure(const std::string& folder, size_t count)
             DWORD position;
         } positions[] = {{"first", 1}, {"middle", static_cast<DWORD>(count / 2)}, {"last", static_cast<DWORD>(count)}};
         for (auto& at : positions) {
-            double ours = Median(readRuns, [&] { Check(GETPHONEBOOKENTRY(p, at.position, &record, name) == 0, "get"); });
-            double plainMs = Median(readRuns, [&] {
+            double ours = bench::MedianMs(readRuns, [&] { Check(GETPHONEBOOKENTRY(p, at.position, &record, name) == 0, "get"); });
+            double plainMs = bench::MedianMs(readRuns, [&] {
                 sqlite3_bind_int64(floor.stmt, 1, at.position - 1);
                 floor.Run();
             });
@@ -143,8 +111,8 @@ void Measure(const std::string& folder, size_t count)
             DWORD entries = 0;
             Check(GETNUMPHONEBOOKENTRIES(p, &entries) == 0, "count");
         };
-        double ours = Median(writeRuns, [&] { Check(GETPHONEBOOKENTRY(p, static_cast<DWORD>(count), &record, GETPHONEBOOKTAG(1)) == 0, "get"); }, touch);
-        double plainMs = Median(writeRuns, [&] {
+        double ours = bench::MedianMs(writeRuns, [&] { Check(GETPHONEBOOKENTRY(p, static_cast<DWORD>(count), &record, GETPHONEBOOKTAG(1)) == 0, "get"); }, touch);
+        double plainMs = bench::MedianMs(writeRuns, [&] {
             sqlite3_bind_int64(floor.stmt, 1, count - 1);
             floor.Run();
         }, touch);
@@ -157,22 +125,22 @@ void Measure(const std::string& folder, size_t count)
         Stmt floor(plain, "SELECT count(*) FROM entries WHERE id <= (SELECT id FROM entries WHERE record_id = ?1)");
         sqlite3_bind_text(floor.stmt, 1, id.c_str(), -1, SQLITE_TRANSIENT);
         DWORD position;
-        double ours = Median(readRuns, [&] { Check(FINDPHONEBOOKENTRYNAME(p, id.c_str(), &position) == 0, "find"); });
-        Report(count, "FINDPHONEBOOKENTRYNAME, middle entry", ours, Median(readRuns, [&] { floor.Run(); }));
+        double ours = bench::MedianMs(readRuns, [&] { Check(FINDPHONEBOOKENTRYNAME(p, id.c_str(), &position) == 0, "find"); });
+        Report(count, "FINDPHONEBOOKENTRYNAME, middle entry", ours, bench::MedianMs(readRuns, [&] { floor.Run(); }));
     }
 
     // Writes, each with its commit to disk; the floor is the same change as one plain
     // autocommit statement.
     {
         PhoneBookRecord entry = MakeEntry(count);
-        double ours = Median(writeRuns, [&] { Check(ADDPHONEBOOKENTRY(p, &entry) == 0, "add"); });
+        double ours = bench::MedianMs(writeRuns, [&] { Check(ADDPHONEBOOKENTRY(p, &entry) == 0, "add"); });
         Stmt floor(plain, "INSERT INTO entries(record_id, last_name, first_name, company, record) VALUES(?1, ?2, ?3, ?4, ?5)");
         sqlite3_bind_text(floor.stmt, 1, entry.recordId, -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(floor.stmt, 2, entry.lastName, -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(floor.stmt, 3, entry.firstName, -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(floor.stmt, 4, entry.company, -1, SQLITE_TRANSIENT);
         sqlite3_bind_blob(floor.stmt, 5, &entry, sizeof entry, SQLITE_TRANSIENT);
-        Report(count, "ADDPHONEBOOKENTRY", ours, Median(writeRuns, [&] { floor.Run(); }));
+        Report(count, "ADDPHONEBOOKENTRY", ours, bench::MedianMs(writeRuns, [&] { floor.Run(); }));
     }
     {
         // The plain inserts above were another connection's: positions are taken again.
@@ -181,7 +149,7 @@ void Measure(const std::string& folder, size_t count)
         Check(GETPHONEBOOKENTRY(p, static_cast<DWORD>(count / 3), &record, nullptr) == 0, "get third");
         DWORD before = 0, after = 0;
         GETNUMPHONEBOOKENTRIES(p, &before);
-        double ours = Median(writeRuns, [&] {
+        double ours = bench::MedianMs(writeRuns, [&] {
             record.breakTime++;
             Check(SAVEPHONEBOOKENTRY(p, record.recordId, &record, 0) == 0, "save");
         });
@@ -189,7 +157,7 @@ void Measure(const std::string& folder, size_t count)
         Check(before == after, "saving an existing entry kept the count");
         Stmt floor(plain, "UPDATE entries SET record = ?1 WHERE id = (SELECT id FROM entries WHERE record_id = ?2)");
         sqlite3_bind_text(floor.stmt, 2, record.recordId, -1, SQLITE_TRANSIENT);
-        double plainMs = Median(writeRuns, [&] {
+        double plainMs = bench::MedianMs(writeRuns, [&] {
             record.breakTime++;  // an unchanged row is not written at all
             sqlite3_bind_blob(floor.stmt, 1, &record, sizeof record, SQLITE_TRANSIENT);
             floor.Run();
@@ -203,11 +171,11 @@ void Measure(const std::string& folder, size_t count)
         DWORD middle = static_cast<DWORD>(count / 2);
         std::vector<double> deletes, packs, pairs;
         for (int i = 0; i < writeRuns; ++i) {
-            double start = Now();
+            double start = bench::NowMs();
             Check(DELETEPHONEBOOKENTRY(p, middle, nullptr) == 0, "delete");
-            double deleted = Now();
+            double deleted = bench::NowMs();
             Check(PACKPHONEBOOK(p) == 0, "pack");
-            double packed = Now();
+            double packed = bench::NowMs();
             deletes.push_back(deleted - start);
             packs.push_back(packed - deleted);
             pairs.push_back(packed - start);
@@ -219,7 +187,7 @@ void Measure(const std::string& folder, size_t count)
         Report(count, "PACKPHONEBOOK alone, after it", packs[packs.size() / 2], 0);
         Stmt floor(plain, "DELETE FROM entries WHERE id = (SELECT id FROM entries ORDER BY id LIMIT 1 OFFSET ?1)");
         sqlite3_bind_int64(floor.stmt, 1, middle - 1);
-        Report(count, "DELETEPHONEBOOKENTRY + PACKPHONEBOOK, middle", ours, Median(writeRuns, [&] { floor.Run(); }));
+        Report(count, "DELETEPHONEBOOKENTRY + PACKPHONEBOOK, middle", ours, bench::MedianMs(writeRuns, [&] { floor.Run(); }));
     }
     sqlite3_close(plain);
     dirstore::CloseCachedStore();
@@ -244,12 +212,6 @@ int main(int argc, char** argv)
     for (size_t count : sizes)
         Measure(folder, count);
 
-    printf("| entries | call | ms (median) | plain SQLite ms | ratio |\n|---:|---|---:|---:|---:|\n");
-    for (const Row& row : rows) {
-        if (row.floor > 0)
-            printf("| %zu | %s | %.3f | %.3f | %.2f |\n", row.entries, row.call.c_str(), row.ms, row.floor, row.ms / row.floor);
-        else
-            printf("| %zu | %s | %.3f | - | - |\n", row.entries, row.call.c_str(), row.ms);
-    }
+    bench::PrintTable("plain SQLite");
     return 0;
 }

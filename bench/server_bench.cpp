@@ -18,36 +18,10 @@
 namespace {
 
 using bench::Check;
+using bench::Report;
 using dirstore::OdbcConnection;
 using dirstore::OdbcError;
 using dirstore::OdbcStatement;
-
-double Median(int runs, const std::function<void()>& work, const std::function<void()>& prepare = nullptr)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        if (prepare)
-            prepare();
-        double start = bench::NowMs();
-        work();
-        times.push_back(bench::NowMs() - start);
-    }
-    return bench::Median(times);
-}
-
-struct Row {
-    size_t entries;
-    std::string call;
-    double ms;
-    double floor;
-};
-std::vector<Row> rows;
-
-void Report(size_t entries, const std::string& call, double ms, double floor)
-{
-    rows.push_back({entries, call, ms, floor});
-    fprintf(stderr, "%7zu  %-40s %9.3f ms  plain %9.3f ms\n", entries, call.c_str(), ms, floor);
-}
 
 WORD WINAPI Ignore(char*, char*, WORD)
 {
@@ -141,10 +115,10 @@ void Measure(OdbcConnection& admin, const std::string& connection, size_t count)
     for (int tag = 0; tag < 3; ++tag) {
         const char* first = GETPHONEBOOKFIELD(tag == 0 ? 0 : tag == 1 ? 1 : 3);
         const char* second = tag == 1 ? GETPHONEBOOKFIELD(2) : nullptr;
-        double ours = Median(enumRuns, [&] { Check(TELVANEENUMENTRIES(p, Ignore, first, second, GETPHONEBOOKTAG(tag)) == 0, "enum"); });
+        double ours = bench::MedianMs(enumRuns, [&] { Check(TELVANEENUMENTRIES(p, Ignore, first, second, GETPHONEBOOKTAG(tag)) == 0, "enum"); });
         std::string sql = std::string("SELECT ") + kTagColumns[tag] + " FROM phone_book_entries ORDER BY " + kTagOrder[tag];
         SQLUSMALLINT columns = tag == 1 ? 2 : 1;
-        double floor = Median(enumRuns, [&] { Drain(plain.Sql(sql).Execute(), columns); });
+        double floor = bench::MedianMs(enumRuns, [&] { Drain(plain.Sql(sql).Execute(), columns); });
         Report(count, std::string("enumerate, ") + kTagLabel[tag] + " tag", ours, floor);
     }
 
@@ -157,8 +131,8 @@ void Measure(OdbcConnection& admin, const std::string& connection, size_t count)
             DWORD position;
         } positions[] = {{"first", 1}, {"middle", static_cast<DWORD>(count / 2)}, {"last", static_cast<DWORD>(count)}};
         for (auto& at : positions) {
-            double ours = Median(readRuns, [&] { Check(GETPHONEBOOKENTRY(p, at.position, &record, name) == 0, "get"); });
-            double floor = Median(readRuns, [&] { Drain(plain.Sql(sql).Bind(int64_t(at.position - 1)).Execute(), 1); });
+            double ours = bench::MedianMs(readRuns, [&] { Check(GETPHONEBOOKENTRY(p, at.position, &record, name) == 0, "get"); });
+            double floor = bench::MedianMs(readRuns, [&] { Drain(plain.Sql(sql).Bind(int64_t(at.position - 1)).Execute(), 1); });
             Report(count, std::string("GETPHONEBOOKENTRY ") + at.label + ", " + kTagLabel[tag], ours, floor);
         }
     }
@@ -172,8 +146,8 @@ void Measure(OdbcConnection& admin, const std::string& connection, size_t count)
             Check(GETNUMPHONEBOOKENTRIES(p, &entries) == 0, "count");
         };
         std::string sql = std::string("SELECT record FROM phone_book_entries ORDER BY ") + kTagOrder[1] + " LIMIT 1 OFFSET ?";
-        double ours = Median(writeRuns, [&] { Check(GETPHONEBOOKENTRY(p, static_cast<DWORD>(count), &record, GETPHONEBOOKTAG(1)) == 0, "get"); }, touch);
-        double floor = Median(writeRuns, [&] { Drain(plain.Sql(sql).Bind(int64_t(count - 1)).Execute(), 1); }, touch);
+        double ours = bench::MedianMs(writeRuns, [&] { Check(GETPHONEBOOKENTRY(p, static_cast<DWORD>(count), &record, GETPHONEBOOKTAG(1)) == 0, "get"); }, touch);
+        double floor = bench::MedianMs(writeRuns, [&] { Drain(plain.Sql(sql).Bind(int64_t(count - 1)).Execute(), 1); }, touch);
         Report(count, "GETPHONEBOOKENTRY last, name, after a change elsewhere", ours, floor);
     }
 
@@ -181,8 +155,8 @@ void Measure(OdbcConnection& admin, const std::string& connection, size_t count)
         Check(GETPHONEBOOKENTRY(p, static_cast<DWORD>(count / 2), &record, nullptr) == 0, "get middle");
         std::string id = record.recordId;
         DWORD position;
-        double ours = Median(readRuns, [&] { Check(FINDPHONEBOOKENTRYNAME(p, id.c_str(), &position) == 0, "find"); });
-        double floor = Median(readRuns, [&] {
+        double ours = bench::MedianMs(readRuns, [&] { Check(FINDPHONEBOOKENTRYNAME(p, id.c_str(), &position) == 0, "find"); });
+        double floor = bench::MedianMs(readRuns, [&] {
             OdbcStatement& find = plain.Sql("SELECT count(*) FROM phone_book_entries WHERE id <= (SELECT id FROM"
                                             " phone_book_entries WHERE record_id = ? LIMIT 1)")
                                       .Bind(id.data(), id.size())
@@ -196,9 +170,9 @@ void Measure(OdbcConnection& admin, const std::string& connection, size_t count)
     // Writes; the floor is the same change as one plain autocommit statement.
     {
         PhoneBookRecord entry = bench::MakeEntry(count);
-        double ours = Median(writeRuns, [&] { Check(ADDPHONEBOOKENTRY(p, &entry) == 0, "add"); });
+        double ours = bench::MedianMs(writeRuns, [&] { Check(ADDPHONEBOOKENTRY(p, &entry) == 0, "add"); });
         dirstore::RecordKeys keys = dirstore::KeysOf(entry);
-        double floor = Median(writeRuns, [&] {
+        double floor = bench::MedianMs(writeRuns, [&] {
             plain.Sql("INSERT INTO phone_book_entries (record_id, last_name, first_name, company, record_id_order,"
                       " last_name_order, first_name_order, company_order, record, checksum)"
                       " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0)")
@@ -218,12 +192,12 @@ void Measure(OdbcConnection& admin, const std::string& connection, size_t count)
     }
     {
         Check(GETPHONEBOOKENTRY(p, static_cast<DWORD>(count / 3), &record, nullptr) == 0, "get third");
-        double ours = Median(writeRuns, [&] {
+        double ours = bench::MedianMs(writeRuns, [&] {
             record.breakTime++;
             Check(SAVEPHONEBOOKENTRY(p, record.recordId, &record, 0) == 0, "save");
         });
         std::string id = record.recordId;
-        double floor = Median(writeRuns, [&] {
+        double floor = bench::MedianMs(writeRuns, [&] {
             record.breakTime++;
             plain.Sql("UPDATE phone_book_entries SET record = ? WHERE id = (SELECT id FROM phone_book_entries"
                       " WHERE record_id = ? LIMIT 1)")
@@ -242,7 +216,7 @@ void Measure(OdbcConnection& admin, const std::string& connection, size_t count)
             Check(PACKPHONEBOOK(p) == 0, "pack");
             pairs.push_back(bench::NowMs() - start);
         }
-        double floor = Median(writeRuns, [&] {
+        double floor = bench::MedianMs(writeRuns, [&] {
             plain.Sql("DELETE FROM phone_book_entries WHERE id = (SELECT id FROM phone_book_entries ORDER BY id"
                       " LIMIT 1 OFFSET ?)")
                 .Bind(int64_t(middle - 1))
@@ -267,8 +241,6 @@ int RunServerBench(const std::string& connection, const std::vector<size_t>& siz
         fprintf(stderr, "server: %s %s\n", error.state.c_str(), error.words.c_str());
         return 1;
     }
-    printf("| entries | call | ms (median) | plain ODBC ms | ratio |\n|---:|---|---:|---:|---:|\n");
-    for (const Row& row : rows)
-        printf("| %zu | %s | %.3f | %.3f | %.2f |\n", row.entries, row.call.c_str(), row.ms, row.floor, row.ms / row.floor);
+    bench::PrintTable("plain ODBC");
     return 0;
 }
