@@ -462,9 +462,6 @@ void ServerStore::AddTags()
 
 void ServerStore::Enumerate(Order order, Field first, Field second, EntryCallback callback)
 {
-    // The browser reads a book it may not change back by physical position.
-    if (!IsWritable())
-        order = Order::Physical;
     Field fields[2] = {first, second};
     std::string sql = "SELECT id, marked";
     for (Field field : fields)

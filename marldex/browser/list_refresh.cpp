@@ -27,6 +27,7 @@ void SelectShownEntry(HWND dialog, HWND list)
     char firstText[kListLineSize] = "";
     SendMessageA(list, LB_GETTEXT, first, reinterpret_cast<LPARAM>(firstText));
     auto count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+    const char* tag = ListTag();
     for (auto line = first; line < count; ++line) {
         char text[kListLineSize] = "";
         if (SendMessageA(list, LB_GETTEXTLEN, line, 0) >= kListLineSize)
@@ -34,7 +35,7 @@ void SelectShownEntry(HWND dialog, HWND list)
         SendMessageA(list, LB_GETTEXT, line, reinterpret_cast<LPARAM>(text));
         PhoneBookRecord candidate;
         if (std::strcmp(text, firstText) != 0 ||
-            GETPHONEBOOKENTRY(phoneBookPath, static_cast<DWORD>(line + 1), &candidate, ListTag()) != 0)
+            GETPHONEBOOKENTRY(phoneBookPath, static_cast<DWORD>(line + 1), &candidate, tag) != 0)
             break;
         char candidateId[sizeof candidate.recordId];
         CopyField(candidateId, candidate.recordId);

@@ -97,8 +97,9 @@ TEST(ServerLinkFiles, aReadOnlyLinkFileGivesABookThatIsReadButNeverWritten)
     ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
 
     EXPECT_FALSE(ISOURPHONEBOOK(path.c_str()));
-    // Read back in physical order, as every book the host may not change.
-    EXPECT_EQ(Ids(path, GETPHONEBOOKTAG(0)), (Ids_{"b", "A"}));
+    // Listed in the tag's order, as the file store lists a book it may not change, so that
+    // the browser reads each line back by its tag position.
+    EXPECT_EQ(Ids(path, GETPHONEBOOKTAG(0)), (Ids_{"A", "b"}));
     PhoneBookRecord entry = Entry("C");
     EXPECT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &entry), DIRSTORE_READ_ONLY);
     EXPECT_EQ(SAVEPHONEBOOKENTRY(path.c_str(), "b", &entry, 0), DIRSTORE_READ_ONLY);
