@@ -1,19 +1,13 @@
-// build/bin/pbook.exe (or another program) run as a process of its own, its output caught
-// through pipes.
+// build/bin/pbook.exe run as a process of its own, and its output read line by line.
 #pragma once
 
 #include <string>
 #include <vector>
 
-struct PbookRun {
-    unsigned long status = 0;
-    std::string out;  // standard output, as written (UTF-8)
-    std::string err;  // standard error
-};
+#include "child_process.h"
 
-// Runs a program (a Windows path) with arguments (UTF-8) to its end; a run that does not
-// end within a minute fails the test and is stopped.
-PbookRun RunProgram(const std::string& program, const std::vector<std::string>& arguments);
+using PbookRun = ProcessResult;
+
 // build/bin/pbook.exe, the installed tool.
 PbookRun RunPbook(const std::vector<std::string>& arguments);
 

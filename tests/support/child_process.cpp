@@ -1,5 +1,7 @@
-// Child processes with their output caught.
+// Starting a program with its output caught in files of the test's folder.
 #include "child_process.h"
+
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
@@ -7,43 +9,82 @@
 
 namespace {
 
-HANDLE InheritableFile(const std::string& path)
+std::wstring Wide(const std::string& utf8)
 {
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(length, L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &wide[0], length);
+    return wide;
+}
+
+// One argument as the C runtime's command-line parser reads it back.
+std::wstring Quoted(const std::wstring& argument)
+{
+    if (!argument.empty() && argument.find_first_of(L" \t\"") == std::wstring::npos)
+        return argument;
+    std::wstring out = L"\"";
+    size_t backslashes = 0;
+    for (wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        out += c;
+    }
+    out.append(backslashes * 2, L'\\');
+    return out + L"\"";
+}
+
+// A file the child inherits. Not a pipe: a GUI program's desktop process may inherit the
+// write end too and outlive it, so that a pipe would never reach its end.
+HANDLE InheritableFile(const std::string& path, DWORD disposition)
+{
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
     return CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                       disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 }  // namespace
 
-ProcessResult RunProcess(const std::string& commandLine, DWORD timeout)
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments)
 {
-    ProcessResult result;
+    ProcessResult run;
+    run.status = 99;
+    std::wstring command = Quoted(Wide(program));
+    for (const std::string& argument : arguments)
+        command += L" " + Quoted(Wide(argument));
+
     std::string outPath = TestFolder() + "child-out.txt", errPath = TestFolder() + "child-err.txt";
-    HANDLE out = InheritableFile(outPath), err = InheritableFile(errPath);
-    STARTUPINFOA startup{};
+    std::string inPath = TestFolder() + "child-in.txt";
+    HANDLE out = InheritableFile(outPath, CREATE_ALWAYS), err = InheritableFile(errPath, CREATE_ALWAYS);
+    HANDLE in = InheritableFile(inPath, CREATE_ALWAYS);  // standard input reads as an empty file
+    STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdInput = in;
     startup.hStdOutput = out;
     startup.hStdError = err;
-    PROCESS_INFORMATION process{};
-    std::string command = commandLine;
-    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
-        ADD_FAILURE() << "cannot start " << commandLine;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                        &process)) {
+        ADD_FAILURE() << "cannot start " << program << " (error " << GetLastError() << ")";
     } else {
-        if (WaitForSingleObject(process.hProcess, timeout) != WAIT_OBJECT_0) {
-            ADD_FAILURE() << commandLine << " did not end within " << timeout << " ms";
+        if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) {
+            ADD_FAILURE() << program << " did not end within a minute";
             TerminateProcess(process.hProcess, 99);
-            WaitForSingleObject(process.hProcess, 5000);
+            WaitForSingleObject(process.hProcess, INFINITE);
         }
-        GetExitCodeProcess(process.hProcess, &result.exitCode);
+        GetExitCodeProcess(process.hProcess, &run.status);
         CloseHandle(process.hProcess);
         CloseHandle(process.hThread);
     }
+    CloseHandle(in);
     CloseHandle(out);
     CloseHandle(err);
-    result.out = ReadWholeFile(outPath);
-    result.err = ReadWholeFile(errPath);
-    return result;
+    run.out = ReadWholeFile(outPath);
+    run.err = ReadWholeFile(errPath);
+    return run;
 }
+

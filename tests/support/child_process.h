@@ -1,16 +1,16 @@
-// Runs a program of the installation as its own process, as a user runs it from a console.
+// Runs a program as a process of its own, as a user runs it from a console, with its
+// output caught in files of the test's folder.
 #pragma once
 
-#include <windows.h>
-
 #include <string>
+#include <vector>
 
 struct ProcessResult {
-    DWORD exitCode = 0xFFFFFFFF;  // unchanged when the program did not start or end
-    std::string out;              // standard output
-    std::string err;              // standard error
+    unsigned long status = 0;  // the exit code
+    std::string out;           // standard output, as written
+    std::string err;           // standard error
 };
 
-// Runs commandLine with its output and errors caught in files of the test's folder; a
-// program that has not ended after timeout is ended and fails the test.
-ProcessResult RunProcess(const std::string& commandLine, DWORD timeout = 60000);
+// Runs a program (a Windows path) with arguments (UTF-8) to its end, standard input an
+// empty file; a run that does not end within a minute fails the test and is stopped.
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments);
