@@ -184,6 +184,24 @@ double FillFloor(const std::string& path, size_t count)
     return elapsed;
 }
 
+// Search's floor: the list box's own search of the floor's list, from the first line for
+// the last, until the list is painted.
+double SearchFloor()
+{
+    LRESULT count = SendMessageA(floorList, LB_GETCOUNT, 0, 0);
+    char last[128] = "";
+    bench::Check(SendMessageA(floorList, LB_GETTEXTLEN, count - 1, 0) < LRESULT{sizeof last}, "the floor's last line");
+    SendMessageA(floorList, LB_GETTEXT, count - 1, reinterpret_cast<LPARAM>(last));
+    SendMessageA(floorList, LB_SETCURSEL, 0, 0);
+    Settle();
+    double start = bench::NowMs();
+    SendMessageA(floorList, LB_SELECTSTRING, 0, reinterpret_cast<LPARAM>(last));
+    UpdateWindow(floorList);
+    double elapsed = bench::NowMs() - start;
+    bench::Check(SendMessageA(floorList, LB_GETCURSEL, 0, 0) == count - 1, "the floor's search");
+    return elapsed;
+}
+
 void EmptyFloor()
 {
     SendMessageA(floorList, LB_RESETCONTENT, 0, 0);
@@ -279,9 +297,11 @@ int RunSize(size_t count)
     Call first = OpenPhoneBook(select, owner, path);
     bench::Check(first.count == static_cast<LRESULT>(count), "listing every entry");
 
-    std::vector<double> ready, floors, searches, jumps, sorts;
+    std::vector<double> ready, floors, searches, searchFloors, jumps, sorts;
     for (int i = 0; i < 3; ++i) {
         floors.push_back(FillFloor(path, count));
+        if (count)
+            searchFloors.push_back(SearchFloor());
         EmptyFloor();
         Call timed = OpenPhoneBook(select, owner, path);
         ready.push_back(timed.ready);
@@ -290,9 +310,9 @@ int RunSize(size_t count)
         sorts.push_back(timed.sort);
     }
     double r = bench::Median(ready), f = bench::Median(floors);
-    printf("| %zu | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", count, Ms(r).c_str(), Ms(f).c_str(),
-           count ? Ratio(r, f).c_str() : "-",
-           count ? Ms(bench::Median(searches)).c_str() : "-", count ? Ms(bench::Median(jumps)).c_str() : "-",
+    printf("| %zu | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", count, Ms(r).c_str(), Ms(f).c_str(),
+           count ? Ratio(r, f).c_str() : "-", count ? Ms(bench::Median(searches)).c_str() : "-",
+           count ? Ms(bench::Median(searchFloors)).c_str() : "-", count ? Ms(bench::Median(jumps)).c_str() : "-",
            count ? Ms(bench::Median(sorts)).c_str() : "-", Megabytes(first.readyKb).c_str(),
            Growth(first.readyKb, baseKb, count).c_str(), Growth(floorKb, baseKb, count).c_str());
     fflush(stdout);
@@ -343,9 +363,9 @@ int main(int argc, char** argv)
     for (size_t count : sizes)
         bench::GenerateBook(BookPath(folder, count), count);
 
-    printf("| entries | ready for input | floor | ratio | Search, last line | tab jump to X-Z "
+    printf("| entries | ready for input | floor | ratio | Search, last line | Search's floor | tab jump to X-Z "
            "| Sort By (name), refill | memory after opening | growth: Phone Book | growth: floor |\n");
-    printf("|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|\n");
+    printf("|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|\n");
     fflush(stdout);
     for (size_t count : sizes)
         RunInOwnProcess(count);
