@@ -45,12 +45,27 @@ long LinuxPid()
     return pid;
 }
 
+WORD WINAPI Ignore(char*, char*, WORD)
+{
+    return 0;
+}
+
 void Exec(sqlite3* db, const char* sql)
 {
     Check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sql);
 }
 
 }  // namespace
+
+const char* const kTagLabel[4] = {"record ID", "name", "company", "physical"};
+const char* const kTagColumns[3] = {"record_id", "last_name, first_name", "company"};
+
+double ListingMs(const char* path, int tag, int runs)
+{
+    const char* first = GETPHONEBOOKFIELD(tag == 0 ? 0 : tag == 1 ? 1 : 3);
+    const char* second = tag == 1 ? GETPHONEBOOKFIELD(2) : nullptr;
+    return MedianMs(runs, [&] { Check(TELVANEENUMENTRIES(path, Ignore, first, second, GETPHONEBOOKTAG(tag)) == 0, "enum"); });
+}
 
 PhoneBookRecord MakeEntry(size_t i)
 {

@@ -23,6 +23,15 @@ void PrintTable(const char* floorName);
 // Ends the benchmark with a message when ok is false.
 void Check(bool ok, const char* what);
 
+// The store's orders as the tables name them: its three tags (0 record ID, 1 name,
+// 2 company), then physical order.
+extern const char* const kTagLabel[4];
+// The columns a listing in each tag's order shows, for the plain floors.
+extern const char* const kTagColumns[3];
+// Median milliseconds of runs listings of the book at path in a tag's order, as the
+// Phone Book lists it.
+double ListingMs(const char* path, int tag, int runs);
+
 // The resident memory of this process in kB as Linux counts it (VmRSS), or 0 when it cannot
 // be read. Wine 8 reports no private usage through GetProcessMemoryInfo.
 size_t ResidentKb();

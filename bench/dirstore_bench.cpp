@@ -50,15 +50,8 @@ struct Stmt {
 };
 size_t Stmt::sink = 0;
 
-WORD WINAPI Ignore(char*, char*, WORD)
-{
-    return 0;
-}
-
 const char* const kTagOrder[] = {"record_id COLLATE NOCASE, id", "last_name COLLATE NOCASE, first_name COLLATE NOCASE, id",
                                  "company COLLATE NOCASE, id", "id"};
-const char* const kTagColumns[] = {"record_id", "last_name, first_name", "company", "record_id"};
-const char* const kTagLabel[] = {"record ID", "name", "company", "physical"};
 
 void Measure(const std::string& folder, size_t count)
 {
@@ -75,12 +68,10 @@ void Measure(const std::string& folder, size_t count)
     const int writeRuns = 21;
 
     for (int tag = 0; tag < 3; ++tag) {
-        const char* first = GETPHONEBOOKFIELD(tag == 0 ? 0 : tag == 1 ? 1 : 3);
-        const char* second = tag == 1 ? GETPHONEBOOKFIELD(2) : nullptr;
-        double ours = bench::MedianMs(enumRuns, [&] { Check(TELVANEENUMENTRIES(p, Ignore, first, second, GETPHONEBOOKTAG(tag)) == 0, "enum"); });
-        std::string sql = std::string("SELECT ") + kTagColumns[tag] + " FROM entries ORDER BY " + kTagOrder[tag];
+        double ours = bench::ListingMs(p, tag, enumRuns);
+        std::string sql = std::string("SELECT ") + bench::kTagColumns[tag] + " FROM entries ORDER BY " + kTagOrder[tag];
         Stmt floor(plain, sql.c_str());
-        Report(count, std::string("enumerate, ") + kTagLabel[tag] + " tag", ours, bench::MedianMs(enumRuns, [&] { floor.Run(); }));
+        Report(count, std::string("enumerate, ") + bench::kTagLabel[tag] + " tag", ours, bench::MedianMs(enumRuns, [&] { floor.Run(); }));
     }
 
     PhoneBookRecord record;
@@ -98,7 +89,7 @@ void Measure(const std::string& folder, size_t count)
                 sqlite3_bind_int64(floor.stmt, 1, at.position - 1);
                 floor.Run();
             });
-            Report(count, std::string("GETPHONEBOOKENTRY ") + at.label + ", " + kTagLabel[tag], ours, plainMs);
+            Report(count, std::string("GETPHONEBOOKENTRY ") + at.label + ", " + bench::kTagLabel[tag], ours, plainMs);
         }
     }
 

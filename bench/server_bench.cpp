@@ -23,11 +23,6 @@ using dirstore::OdbcConnection;
 using dirstore::OdbcError;
 using dirstore::OdbcStatement;
 
-WORD WINAPI Ignore(char*, char*, WORD)
-{
-    return 0;
-}
-
 std::string Lowered(std::string_view key)
 {
     std::string lowered(key);
@@ -97,8 +92,6 @@ std::string MakeBook(OdbcConnection& admin, const std::string& connection, size_
 
 const char* const kTagOrder[] = {"record_id_order, id", "last_name_order, first_name_order, id", "company_order, id",
                                  "id"};
-const char* const kTagColumns[] = {"record_id", "last_name, first_name", "company", "record_id"};
-const char* const kTagLabel[] = {"record ID", "name", "company", "physical"};
 
 void Measure(OdbcConnection& admin, const std::string& connection, size_t count)
 {
@@ -113,13 +106,11 @@ void Measure(OdbcConnection& admin, const std::string& connection, size_t count)
     const int writeRuns = 21;
 
     for (int tag = 0; tag < 3; ++tag) {
-        const char* first = GETPHONEBOOKFIELD(tag == 0 ? 0 : tag == 1 ? 1 : 3);
-        const char* second = tag == 1 ? GETPHONEBOOKFIELD(2) : nullptr;
-        double ours = bench::MedianMs(enumRuns, [&] { Check(TELVANEENUMENTRIES(p, Ignore, first, second, GETPHONEBOOKTAG(tag)) == 0, "enum"); });
-        std::string sql = std::string("SELECT ") + kTagColumns[tag] + " FROM phone_book_entries ORDER BY " + kTagOrder[tag];
+        double ours = bench::ListingMs(p, tag, enumRuns);
+        std::string sql = std::string("SELECT ") + bench::kTagColumns[tag] + " FROM phone_book_entries ORDER BY " + kTagOrder[tag];
         SQLUSMALLINT columns = tag == 1 ? 2 : 1;
         double floor = bench::MedianMs(enumRuns, [&] { Drain(plain.Sql(sql).Execute(), columns); });
-        Report(count, std::string("enumerate, ") + kTagLabel[tag] + " tag", ours, floor);
+        Report(count, std::string("enumerate, ") + bench::kTagLabel[tag] + " tag", ours, floor);
     }
 
     PhoneBookRecord record;
@@ -133,7 +124,7 @@ void Measure(OdbcConnection& admin, const std::string& connection, size_t count)
         for (auto& at : positions) {
             double ours = bench::MedianMs(readRuns, [&] { Check(GETPHONEBOOKENTRY(p, at.position, &record, name) == 0, "get"); });
             double floor = bench::MedianMs(readRuns, [&] { Drain(plain.Sql(sql).Bind(int64_t(at.position - 1)).Execute(), 1); });
-            Report(count, std::string("GETPHONEBOOKENTRY ") + at.label + ", " + kTagLabel[tag], ours, floor);
+            Report(count, std::string("GETPHONEBOOKENTRY ") + at.label + ", " + bench::kTagLabel[tag], ours, floor);
         }
     }
 

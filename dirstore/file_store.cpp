@@ -12,6 +12,7 @@
 #include <new>
 
 #include "dirstore.h"
+#include "file_bytes.h"
 #include "listing.h"
 #include "record_keys.h"
 
@@ -86,17 +87,10 @@ struct FileHeader {
 
 FileHeader ReadHeader(const std::string& path)
 {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        Fail(GetLastError() == ERROR_SHARING_VIOLATION ? DIRSTORE_BUSY : DIRSTORE_CANNOT_OPEN);
     FileHeader header;
-    LARGE_INTEGER size{};
-    BOOL read = GetFileSizeEx(file, &size) && ReadFile(file, header.bytes, sizeof header.bytes, &header.length, nullptr);
-    CloseHandle(file);
-    if (!read)
-        Fail(DIRSTORE_IO_ERROR);
-    header.fileSize = static_cast<uint64_t>(size.QuadPart);
+    std::string start = ReadFileStart(path, sizeof header.bytes, &header.fileSize);
+    memcpy(header.bytes, start.data(), start.size());
+    header.length = static_cast<DWORD>(start.size());
     return header;
 }
 

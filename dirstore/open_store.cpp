@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dirstore.h"
+#include "file_bytes.h"
 #include "file_store.h"
 #include "foreign/foreign_store.h"
 #include "link_file.h"
@@ -35,31 +36,14 @@ std::string FullPath(const char* path)
     return buffer;
 }
 
-// The start of an existing file, up to limit bytes.
-std::string ReadStart(const std::string& path, DWORD limit)
-{
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        Fail(GetLastError() == ERROR_SHARING_VIOLATION ? DIRSTORE_BUSY : DIRSTORE_CANNOT_OPEN);
-    std::string text(limit, '\0');
-    DWORD got = 0;
-    BOOL read = ReadFile(file, &text[0], limit, &got, nullptr);
-    CloseHandle(file);
-    if (!read)
-        Fail(DIRSTORE_IO_ERROR);
-    text.resize(got);
-    return text;
-}
-
 bool IsLinkFilePath(const std::string& path, DWORD attributes)
 {
-    return attributes != INVALID_FILE_ATTRIBUTES && IsLinkFile(ReadStart(path, kLinkFileMarker.size() + 8));
+    return attributes != INVALID_FILE_ATTRIBUTES && IsLinkFile(ReadFileStart(path, kLinkFileMarker.size() + 8));
 }
 
 std::unique_ptr<Store> OpenServerStore(const std::string& path, bool readOnlyAttribute)
 {
-    LinkFile link = ParseLinkFile(ReadStart(path, kLinkFileLimit));
+    LinkFile link = ParseLinkFile(ReadFileStart(path, kLinkFileLimit));
     if (link.verdict == LinkFile::HoldsPassword)
         Fail(DIRSTORE_LINK_PASSWORD);
     if (link.verdict != LinkFile::Valid)

@@ -8,6 +8,7 @@
 
 #include "contacts.h"
 #include "dirstore.h"
+#include "file_bytes.h"
 #include "listing.h"
 #include "record_keys.h"
 
@@ -16,36 +17,6 @@ namespace {
 
 // Enough to see a vCard's first line or a CSV's header row.
 constexpr DWORD kSniffBytes = 64 * 1024;
-
-// The file's bytes, up to limit.
-std::string ReadBytes(const std::string& path, uint64_t limit)
-{
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        Fail(GetLastError() == ERROR_SHARING_VIOLATION ? DIRSTORE_BUSY : DIRSTORE_CANNOT_OPEN);
-    std::string bytes;
-    LARGE_INTEGER size{};
-    bool read = GetFileSizeEx(file, &size);
-    if (read) {
-        try {
-            bytes.resize(static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(size.QuadPart), limit)));
-        } catch (...) {
-            CloseHandle(file);
-            throw;
-        }
-        for (size_t done = 0; read && done < bytes.size();) {
-            DWORD got = 0;
-            DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1 << 20));
-            read = ReadFile(file, &bytes[done], chunk, &got, nullptr) && got > 0;
-            done += got;
-        }
-    }
-    CloseHandle(file);
-    if (!read)
-        Fail(DIRSTORE_IO_ERROR);
-    return bytes;
-}
 
 std::string_view Key(const PhoneBookRecord& record, Field field)
 {
@@ -120,7 +91,7 @@ std::unique_ptr<ForeignStore> ForeignStore::Open(const std::string& path)
     DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return nullptr;
-    if (contacts::Sniff(ReadBytes(path, kSniffBytes)) == contacts::Format::Unknown)
+    if (contacts::Sniff(ReadFileStart(path, kSniffBytes)) == contacts::Format::Unknown)
         return nullptr;
     auto store = std::make_unique<ForeignStore>(path);
     store->Observe();
@@ -145,7 +116,7 @@ void ForeignStore::Observe()
     FileVersion current = CurrentVersion();
     if (!loaded_ || !(current == version_)) {
         // Taken before the read: a change during it is seen by the next call.
-        Load(ReadBytes(path_, UINT64_MAX));
+        Load(ReadFileStart(path_, UINT64_MAX));
         version_ = current;
         loaded_ = true;
         ++revision_;
@@ -261,7 +232,7 @@ void ForeignStore::SaveAll(const PhoneBookRecord*, size_t)
 
 void ForeignStore::Check()
 {
-    std::string bytes = ReadBytes(path_, UINT64_MAX);
+    std::string bytes = ReadFileStart(path_, UINT64_MAX);
     if (!contacts::ReadContacts(bytes).ok)
         Fail(DIRSTORE_DAMAGED);
 }
