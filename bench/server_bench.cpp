@@ -23,14 +23,6 @@ using dirstore::OdbcConnection;
 using dirstore::OdbcError;
 using dirstore::OdbcStatement;
 
-std::string Lowered(std::string_view key)
-{
-    std::string lowered(key);
-    for (char& c : lowered)
-        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    return lowered;
-}
-
 // Reads every row and column of a result, as a caller would.
 size_t sink = 0;
 void Drain(OdbcStatement& statement, SQLUSMALLINT columns)
@@ -67,8 +59,8 @@ std::string MakeBook(OdbcConnection& admin, const std::string& connection, size_
     for (size_t i = 0; i < count; ++i) {
         PhoneBookRecord record = bench::MakeEntry(i);
         dirstore::RecordKeys keys = dirstore::KeysOf(record);
-        std::string orders[] = {Lowered(keys.recordId), Lowered(keys.lastName), Lowered(keys.firstName),
-                                Lowered(keys.company)};
+        std::string orders[] = {dirstore::TagOrderKey(keys.recordId), dirstore::TagOrderKey(keys.lastName), dirstore::TagOrderKey(keys.firstName),
+                                dirstore::TagOrderKey(keys.company)};
         OdbcStatement& insert =
             fill.Sql("INSERT INTO phone_book_entries (record_id, last_name, first_name, company, record_id_order,"
                      " last_name_order, first_name_order, company_order, record, checksum)"

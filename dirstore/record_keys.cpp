@@ -34,6 +34,16 @@ RecordKeys KeysOf(const PhoneBookRecord& record)
     return {KeyText(record.recordId), KeyText(record.lastName), KeyText(record.firstName), KeyText(record.company)};
 }
 
+std::string TagOrderKey(std::string_view key)
+{
+    std::string lowered(key);
+    for (char& c : lowered) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lowered;
+}
+
 uint32_t RecordChecksum(const void* data, size_t size)
 {
     static const std::array<uint32_t, 256> table = MakeCrcTable();

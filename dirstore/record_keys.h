@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "phonebook.h"
@@ -29,6 +30,10 @@ struct RecordKeys {
 };
 
 RecordKeys KeysOf(const PhoneBookRecord& record);
+
+// A key as the tags order it: ASCII letters lowered, every other byte as it is, so that
+// comparing two of them byte by byte (as unsigned) gives the tags' order.
+std::string TagOrderKey(std::string_view key);
 
 // CRC-32 (the zlib polynomial) of a stored record, kept beside it to tell damage.
 uint32_t RecordChecksum(const void* data, size_t size);

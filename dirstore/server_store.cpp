@@ -65,17 +65,6 @@ const char* const kCreateTables[] = {
 // Any fixed number: the lock that lets one program make the tables while others wait.
 const int64_t kMakeTablesLock = 0x4D524458;
 
-// A key as the tags order it: ASCII letters lowered, every other byte as it is.
-std::string OrderKey(std::string_view key)
-{
-    std::string lowered(key);
-    for (char& c : lowered) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lowered;
-}
-
 bool Starts(const std::string& text, const char* prefix)
 {
     return text.compare(0, strlen(prefix), prefix) == 0;
@@ -358,7 +347,7 @@ int64_t ServerStore::FindRowid(const char* recordId)
 {
     // The lowered key lets the record ID tag narrow the search; the exact key matches.
     std::string_view key = KeyText(recordId, sizeof(PhoneBookRecord::recordId));
-    std::string lowered = OrderKey(key);
+    std::string lowered = TagOrderKey(key);
     OdbcStatement& query = Sql("SELECT id FROM phone_book_entries WHERE record_id_order = ? AND record_id = ?"
                                " AND marked = 0 ORDER BY id LIMIT 1")
                                .Bind(lowered.data(), lowered.size())
@@ -407,8 +396,8 @@ PhoneBookRecord ServerStore::ReadRecord(int64_t rowid)
 int64_t ServerStore::WriteRecord(int64_t rowid, const PhoneBookRecord& record)
 {
     RecordKeys keys = KeysOf(record);
-    std::string orders[] = {OrderKey(keys.recordId), OrderKey(keys.lastName), OrderKey(keys.firstName),
-                            OrderKey(keys.company)};
+    std::string orders[] = {TagOrderKey(keys.recordId), TagOrderKey(keys.lastName), TagOrderKey(keys.firstName),
+                            TagOrderKey(keys.company)};
     OdbcStatement& query =
         Sql(rowid ? "UPDATE phone_book_entries SET marked = 0, record_id = ?, last_name = ?, first_name = ?,"
                     " company = ?, record_id_order = ?, last_name_order = ?, first_name_order = ?, company_order = ?,"

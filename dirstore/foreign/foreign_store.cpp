@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <utility>
 
 #include "contacts.h"
 #include "dirstore.h"
@@ -35,46 +36,32 @@ std::string_view Key(const PhoneBookRecord& record, Field field)
     }
 }
 
-// The tags' order: ASCII letters without their case (as lower case), every other byte by
-// its value, a text before the longer ones it begins.
-int CompareNoCase(std::string_view a, std::string_view b)
+// What an order sorts a record by, compared byte by byte.
+std::pair<std::string, std::string> SortKeys(const PhoneBookRecord& record, Order order)
 {
-    auto fold = [](char c) {
-        auto byte = static_cast<unsigned char>(c);
-        return byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte;
-    };
-    size_t common = std::min(a.size(), b.size());
-    for (size_t i = 0; i < common; ++i) {
-        int difference = fold(a[i]) - fold(b[i]);
-        if (difference != 0)
-            return difference;
-    }
-    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
-}
-
-bool Before(const PhoneBookRecord& a, const PhoneBookRecord& b, Order order)
-{
+    RecordKeys keys = KeysOf(record);
     switch (order) {
     case Order::RecordId:
-        return CompareNoCase(Key(a, Field::RecordId), Key(b, Field::RecordId)) < 0;
-    case Order::Name: {
-        int last = CompareNoCase(Key(a, Field::LastName), Key(b, Field::LastName));
-        return last != 0 ? last < 0 : CompareNoCase(Key(a, Field::FirstName), Key(b, Field::FirstName)) < 0;
-    }
+        return {TagOrderKey(keys.recordId), ""};
+    case Order::Name:
+        return {TagOrderKey(keys.lastName), TagOrderKey(keys.firstName)};
     case Order::Company:
-        return CompareNoCase(Key(a, Field::Company), Key(b, Field::Company)) < 0;
+        return {TagOrderKey(keys.company), ""};
     default:
-        return false;
+        return {};
     }
 }
 
 // Positions 1..count of records in the order; equal keys keep the records' own order.
 std::vector<int64_t> Sorted(const std::vector<PhoneBookRecord>& records, Order order)
 {
+    std::vector<std::pair<std::string, std::string>> keys;
+    keys.reserve(records.size());
+    for (const PhoneBookRecord& record : records)
+        keys.push_back(SortKeys(record, order));
     std::vector<int64_t> rowids(records.size());
     std::iota(rowids.begin(), rowids.end(), 1);
-    std::stable_sort(rowids.begin(), rowids.end(),
-                     [&](int64_t a, int64_t b) { return Before(records[a - 1], records[b - 1], order); });
+    std::stable_sort(rowids.begin(), rowids.end(), [&](int64_t a, int64_t b) { return keys[a - 1] < keys[b - 1]; });
     return rowids;
 }
 
