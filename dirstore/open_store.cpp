@@ -7,7 +7,7 @@
 #include "dirstore.h"
 #include "file_bytes.h"
 #include "file_store.h"
-#include "foreign/foreign_store.h"
+#include "contacts_store.h"
 #include "link_file.h"
 #include "messages.h"
 #include "server_store.h"
@@ -72,7 +72,7 @@ Store& OpenStore(const char* path)
     // The first line decides before SQLite or anything else reads the file; a file of
     // contacts is known by its content.
     std::unique_ptr<Store> store = IsLinkFilePath(full, attributes) ? OpenServerStore(full, readOnlyAttribute)
-                                                                    : ForeignStore::Open(full);
+                                                                    : ContactsStore::Open(full);
     if (!store)
         store = FileStore::Open(full, readOnlyAttribute);
     cached.path = full;

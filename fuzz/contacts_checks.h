@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "foreign/contacts.h"
+#include "contacts.h"
 
 namespace contacts_checks {
 

@@ -18,13 +18,13 @@
 
 namespace dirstore {
 
-class ForeignStore : public Store {
+class ContactsStore : public Store {
 public:
     // The store over the file at path (a full path) when it holds contacts by its content;
     // null when there is no such file or it holds something else.
-    static std::unique_ptr<ForeignStore> Open(const std::string& path);
+    static std::unique_ptr<ContactsStore> Open(const std::string& path);
 
-    explicit ForeignStore(std::string path) : path_(std::move(path)) {}
+    explicit ContactsStore(std::string path) : path_(std::move(path)) {}
 
     bool IsWritable() const override { return false; }
     void Refresh() override;

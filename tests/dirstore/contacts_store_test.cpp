@@ -60,7 +60,7 @@ Names FolderNames()
 
 }  // namespace
 
-TEST(ForeignStore, csvAndVcardFilesAreReadOnlyBooksListedAndReadInEachTagsOrder)
+TEST(ContactsStore, csvAndVcardFilesAreReadOnlyBooksListedAndReadInEachTagsOrder)
 {
     const struct {
         const char* name;
@@ -141,7 +141,7 @@ TEST(ForeignStore, csvAndVcardFilesAreReadOnlyBooksListedAndReadInEachTagsOrder)
     EXPECT_EQ(FolderNames(), Names({"contacts.csv", "contacts.vcf"})) << "no file made beside them";
 }
 
-TEST(ForeignStore, tagOrdersAreTheFileStoresOwn)
+TEST(ContactsStore, tagOrdersAreTheFileStoresOwn)
 {
     // ASCII letters without case (as lower case: "[" and "_" come before "a"), every other
     // byte by its value ("\xE9" after "z"), a text before the longer ones it begins.
@@ -168,14 +168,14 @@ TEST(ForeignStore, tagOrdersAreTheFileStoresOwn)
         ASSERT_EQ(ADDPHONEBOOKENTRY(native.c_str(), &record), DIRSTORE_OK);
     }
     for (const char* tag : {static_cast<const char*>(nullptr), GETPHONEBOOKTAG(0), GETPHONEBOOKTAG(1), GETPHONEBOOKTAG(2)}) {
-        Names foreign = Ids(path, tag);
-        EXPECT_EQ(foreign, Ids(native, tag)) << (tag ? tag : "(physical)");
-        EXPECT_EQ(IdsByPosition(path, tag), foreign) << (tag ? tag : "(physical)");
+        Names contacts = Ids(path, tag);
+        EXPECT_EQ(contacts, Ids(native, tag)) << (tag ? tag : "(physical)");
+        EXPECT_EQ(IdsByPosition(path, tag), contacts) << (tag ? tag : "(physical)");
     }
     EXPECT_EQ(Ids(path, GETPHONEBOOKTAG(0)), Names({"[x", "_a", "A", "ab", "b", "B1", "c", "e", "Z", "~t"}));
 }
 
-TEST(ForeignStore, aFileChangedElsewhereIsReadAgainAndItsOldPositionsRefused)
+TEST(ContactsStore, aFileChangedElsewhereIsReadAgainAndItsOldPositionsRefused)
 {
     std::string path = BookPath("contacts.csv");
     WriteWholeFile(path, "Name,Phone\r\nAnn Lee,555-0101\r\nBob Ray,555-0102\r\n");
@@ -194,7 +194,7 @@ TEST(ForeignStore, aFileChangedElsewhereIsReadAgainAndItsOldPositionsRefused)
     EXPECT_EQ(CHECKPHONEBOOK(path.c_str()), DIRSTORE_DAMAGED);
 }
 
-TEST(ForeignStore, filesThatAreNeitherContactsNorPhoneBooksStayWhatTheyWere)
+TEST(ContactsStore, filesThatAreNeitherContactsNorPhoneBooksStayWhatTheyWere)
 {
     const struct {
         const char* name;

@@ -1,6 +1,6 @@
 // The store over a contacts file: the whole file read into records, every order built
 // at once, every change refused.
-#include "foreign_store.h"
+#include "contacts_store.h"
 
 #include <algorithm>
 #include <cstring>
@@ -67,27 +67,27 @@ std::vector<int64_t> Sorted(const std::vector<PhoneBookRecord>& records, Order o
 
 }  // namespace
 
-bool ForeignStore::FileVersion::operator==(const FileVersion& other) const
+bool ContactsStore::FileVersion::operator==(const FileVersion& other) const
 {
     return size == other.size && written.dwLowDateTime == other.written.dwLowDateTime &&
            written.dwHighDateTime == other.written.dwHighDateTime;
 }
 
-std::unique_ptr<ForeignStore> ForeignStore::Open(const std::string& path)
+std::unique_ptr<ContactsStore> ContactsStore::Open(const std::string& path)
 {
     DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return nullptr;
     if (contacts::Sniff(ReadFileStart(path, kSniffBytes)) == contacts::Format::Unknown)
         return nullptr;
-    auto store = std::make_unique<ForeignStore>(path);
+    auto store = std::make_unique<ContactsStore>(path);
     store->Observe();
     // Positions are those of the book as first seen, as a native book's are.
     store->baseline_.Renew();
     return store;
 }
 
-ForeignStore::FileVersion ForeignStore::CurrentVersion() const
+ContactsStore::FileVersion ContactsStore::CurrentVersion() const
 {
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExA(path_.c_str(), GetFileExInfoStandard, &data))
@@ -98,7 +98,7 @@ ForeignStore::FileVersion ForeignStore::CurrentVersion() const
     return version;
 }
 
-void ForeignStore::Observe()
+void ContactsStore::Observe()
 {
     FileVersion current = CurrentVersion();
     if (!loaded_ || !(current == version_)) {
@@ -111,7 +111,7 @@ void ForeignStore::Observe()
     baseline_.Observe(revision_);
 }
 
-void ForeignStore::Load(const std::string& bytes)
+void ContactsStore::Load(const std::string& bytes)
 {
     contacts::ReadResult read = contacts::ReadContacts(bytes);
     if (!read.ok)
@@ -136,12 +136,12 @@ void ForeignStore::Load(const std::string& bytes)
     orders_ = std::move(orders);
 }
 
-void ForeignStore::Refresh()
+void ContactsStore::Refresh()
 {
     Observe();
 }
 
-void ForeignStore::Enumerate(Order order, Field first, Field second, EntryCallback callback)
+void ContactsStore::Enumerate(Order order, Field first, Field second, EntryCallback callback)
 {
     Observe();
     const std::vector<int64_t>& rowids = orders_.Get(order);
@@ -158,7 +158,7 @@ void ForeignStore::Enumerate(Order order, Field first, Field second, EntryCallba
     listing.Deliver(callback);
 }
 
-void ForeignStore::Read(Order order, DWORD position, PhoneBookRecord* record)
+void ContactsStore::Read(Order order, DWORD position, PhoneBookRecord* record)
 {
     Observe();
     baseline_.Require();
@@ -168,7 +168,7 @@ void ForeignStore::Read(Order order, DWORD position, PhoneBookRecord* record)
     *record = records_[rowids[position - 1] - 1];
 }
 
-DWORD ForeignStore::Find(const char* recordId)
+DWORD ContactsStore::Find(const char* recordId)
 {
     Observe();
     baseline_.Renew();
@@ -180,44 +180,44 @@ DWORD ForeignStore::Find(const char* recordId)
     Fail(DIRSTORE_NOT_FOUND);
 }
 
-DWORD ForeignStore::Count()
+DWORD ContactsStore::Count()
 {
     Observe();
     baseline_.Renew();
     return static_cast<DWORD>(records_.size());
 }
 
-void ForeignStore::Append(const PhoneBookRecord&)
+void ContactsStore::Append(const PhoneBookRecord&)
 {
     Fail(DIRSTORE_READ_ONLY);
 }
 
-void ForeignStore::Overwrite(DWORD, const PhoneBookRecord&)
+void ContactsStore::Overwrite(DWORD, const PhoneBookRecord&)
 {
     Fail(DIRSTORE_READ_ONLY);
 }
 
-void ForeignStore::Save(const char*, const PhoneBookRecord&)
+void ContactsStore::Save(const char*, const PhoneBookRecord&)
 {
     Fail(DIRSTORE_READ_ONLY);
 }
 
-void ForeignStore::MarkDeleted(DWORD)
+void ContactsStore::MarkDeleted(DWORD)
 {
     Fail(DIRSTORE_READ_ONLY);
 }
 
-void ForeignStore::Pack()
+void ContactsStore::Pack()
 {
     Fail(DIRSTORE_READ_ONLY);
 }
 
-void ForeignStore::SaveAll(const PhoneBookRecord*, size_t)
+void ContactsStore::SaveAll(const PhoneBookRecord*, size_t)
 {
     Fail(DIRSTORE_READ_ONLY);
 }
 
-void ForeignStore::Check()
+void ContactsStore::Check()
 {
     std::string bytes = ReadFileStart(path_, UINT64_MAX);
     if (!contacts::ReadContacts(bytes).ok)
