@@ -44,8 +44,8 @@ int LetterRank(char first);
 BOOL LinesInLetterOrder();
 
 // After another program's change (list_refresh.cpp): the list refilled, the entry it
-// showed selected again by record ID, and the user told. ListTag is the tag the list was
-// filled from, null for physical order.
+// showed selected again by record ID, and the user told. FillTag is the tag a fill in mode
+// reads by, which ListTag then gives until the next fill (null for physical order).
 void BringListUpToDate(HWND dialog);
 const char* FillTag(WORD mode);
 const char* ListTag();
