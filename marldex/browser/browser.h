@@ -21,6 +21,9 @@ extern WORD packAfterFill;
 extern WORD editorAddMode;
 
 INT_PTR OpenEditDialog(HINSTANCE instance, HWND owner);
+// Set by the editor when it met another program's change: the list is then behind the
+// book even when the editor stored nothing.
+extern bool editorSawOtherChange;
 // Edit and Delete act on the current line: enabled only while the list has one, in a
 // book that may be changed.
 void EnableLineCommands(HWND dialog);
