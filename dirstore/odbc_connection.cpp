@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "link_file.h"
+
 namespace dirstore {
 namespace {
 
@@ -53,7 +55,13 @@ void CheckOn(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, SQLHDBC connectio
 OdbcStatement::OdbcStatement(SQLHDBC connection, const std::string& sql) : connection_(connection)
 {
     CheckOn(SQLAllocHandle(SQL_HANDLE_STMT, connection, &handle_), SQL_HANDLE_DBC, connection, connection);
-    Check(SQLPrepare(handle_, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS));
+    // A constructor that throws runs no destructor: the handle goes here.
+    try {
+        Check(SQLPrepare(handle_, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS));
+    } catch (...) {
+        SQLFreeHandle(SQL_HANDLE_STMT, handle_);
+        throw;
+    }
 }
 
 OdbcStatement::~OdbcStatement()
@@ -133,54 +141,71 @@ void OdbcStatement::Close() noexcept
     bound_ = 0;
 }
 
+OdbcHandle::~OdbcHandle()
+{
+    if (handle != SQL_NULL_HANDLE)
+        SQLFreeHandle(type, handle);
+}
+
 OdbcConnection::OdbcConnection(const std::string& connection, SQLULEN loginSeconds)
 {
-    SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment_);
+    SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment_.handle);
     if (!SQL_SUCCEEDED(rc)) {
         // Under Wine this is what a host without unixODBC gives, with no diagnostics.
-        environment_ = SQL_NULL_HENV;
+        environment_.handle = SQL_NULL_HENV;
         throw OdbcError{"", "no ODBC driver manager could be loaded", false};
     }
-    SQLSetEnvAttr(environment_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-    CheckOn(SQLAllocHandle(SQL_HANDLE_DBC, environment_, &handle_), SQL_HANDLE_ENV, environment_, SQL_NULL_HDBC);
-    SQLSetConnectAttr(handle_, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(loginSeconds), 0);
-    SQLSetConnectAttr(handle_, SQL_ATTR_CONNECTION_TIMEOUT, reinterpret_cast<SQLPOINTER>(loginSeconds), 0);
+    SQLSetEnvAttr(environment_.handle, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    CheckOn(SQLAllocHandle(SQL_HANDLE_DBC, environment_.handle, &handle_.handle), SQL_HANDLE_ENV, environment_.handle,
+            SQL_NULL_HDBC);
+    SQLHDBC db = handle_.handle;
+    SQLSetConnectAttr(db, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(loginSeconds), 0);
+    SQLSetConnectAttr(db, SQL_ATTR_CONNECTION_TIMEOUT, reinterpret_cast<SQLPOINTER>(loginSeconds), 0);
+    // Schema is the store's own key, never the driver's.
+    std::string schema = KeyValue(connection, "Schema");
+    std::string driverConnection = WithoutKey(connection, "Schema");
     SQLCHAR out[1024];
     SQLSMALLINT outLength = 0;
-    rc = SQLDriverConnect(handle_, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(connection.c_str())), SQL_NTS,
-                          out, sizeof out, &outLength, SQL_DRIVER_NOPROMPT);
+    rc = SQLDriverConnect(db, nullptr, reinterpret_cast<SQLCHAR*>(&driverConnection[0]), SQL_NTS, out, sizeof out,
+                          &outLength, SQL_DRIVER_NOPROMPT);
     // The completed connection string may hold a password: it is never kept.
     SecureZeroMemory(out, sizeof out);
-    if (!SQL_SUCCEEDED(rc)) {
+    if (!SQL_SUCCEEDED(rc))
+        Throw(SQL_HANDLE_DBC, db, SQL_NULL_HDBC);
+    connected_ = true;
+    if (!schema.empty()) {
         try {
-            Throw(SQL_HANDLE_DBC, handle_, SQL_NULL_HDBC);
+            // The name is a parameter, quoted by the server: one schema, whatever it holds.
+            Sql("SELECT set_config('search_path', quote_ident(convert_from(?, 'UTF8')), false)")
+                .Bind(schema.data(), schema.size())
+                .Execute();
         } catch (...) {
-            SQLFreeHandle(SQL_HANDLE_DBC, handle_);
-            SQLFreeHandle(SQL_HANDLE_ENV, environment_);
+            Disconnect();
             throw;
         }
     }
-    connected_ = true;
+}
+
+void OdbcConnection::Disconnect() noexcept
+{
+    statements_.clear();
+    if (connected_) {
+        SQLEndTran(SQL_HANDLE_DBC, handle_.handle, SQL_ROLLBACK);
+        SQLDisconnect(handle_.handle);
+        connected_ = false;
+    }
 }
 
 OdbcConnection::~OdbcConnection()
 {
-    statements_.clear();
-    if (connected_) {
-        SQLEndTran(SQL_HANDLE_DBC, handle_, SQL_ROLLBACK);
-        SQLDisconnect(handle_);
-    }
-    if (handle_ != SQL_NULL_HDBC)
-        SQLFreeHandle(SQL_HANDLE_DBC, handle_);
-    if (environment_ != SQL_NULL_HENV)
-        SQLFreeHandle(SQL_HANDLE_ENV, environment_);
+    Disconnect();
 }
 
 OdbcStatement& OdbcConnection::Sql(const std::string& sql)
 {
     auto found = statements_.find(sql);
     if (found == statements_.end())
-        found = statements_.emplace(sql, std::make_unique<OdbcStatement>(handle_, sql)).first;
+        found = statements_.emplace(sql, std::make_unique<OdbcStatement>(handle_.handle, sql)).first;
     found->second->Close();
     return *found->second;
 }
@@ -188,11 +213,11 @@ OdbcStatement& OdbcConnection::Sql(const std::string& sql)
 void OdbcConnection::Execute(const std::string& sql)
 {
     SQLHSTMT statement = SQL_NULL_HSTMT;
-    CheckOn(SQLAllocHandle(SQL_HANDLE_STMT, handle_, &statement), SQL_HANDLE_DBC, handle_, handle_);
+    CheckOn(SQLAllocHandle(SQL_HANDLE_STMT, handle_.handle, &statement), SQL_HANDLE_DBC, handle_.handle, handle_.handle);
     SQLRETURN rc = SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS);
     if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
         try {
-            Throw(SQL_HANDLE_STMT, statement, handle_);
+            Throw(SQL_HANDLE_STMT, statement, handle_.handle);
         } catch (...) {
             SQLFreeHandle(SQL_HANDLE_STMT, statement);
             throw;
@@ -203,25 +228,25 @@ void OdbcConnection::Execute(const std::string& sql)
 
 void OdbcConnection::SetAutocommit(bool on)
 {
-    CheckOn(SQLSetConnectAttr(handle_, SQL_ATTR_AUTOCOMMIT,
+    CheckOn(SQLSetConnectAttr(handle_.handle, SQL_ATTR_AUTOCOMMIT,
                               reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF), 0),
-            SQL_HANDLE_DBC, handle_, handle_);
+            SQL_HANDLE_DBC, handle_.handle, handle_.handle);
 }
 
 void OdbcConnection::SetRepeatableRead()
 {
-    CheckOn(SQLSetConnectAttr(handle_, SQL_ATTR_TXN_ISOLATION, reinterpret_cast<SQLPOINTER>(SQL_TXN_REPEATABLE_READ), 0),
-            SQL_HANDLE_DBC, handle_, handle_);
+    CheckOn(SQLSetConnectAttr(handle_.handle, SQL_ATTR_TXN_ISOLATION, reinterpret_cast<SQLPOINTER>(SQL_TXN_REPEATABLE_READ), 0),
+            SQL_HANDLE_DBC, handle_.handle, handle_.handle);
 }
 
 void OdbcConnection::Commit()
 {
-    CheckOn(SQLEndTran(SQL_HANDLE_DBC, handle_, SQL_COMMIT), SQL_HANDLE_DBC, handle_, handle_);
+    CheckOn(SQLEndTran(SQL_HANDLE_DBC, handle_.handle, SQL_COMMIT), SQL_HANDLE_DBC, handle_.handle, handle_.handle);
 }
 
 void OdbcConnection::Rollback() noexcept
 {
-    SQLEndTran(SQL_HANDLE_DBC, handle_, SQL_ROLLBACK);
+    SQLEndTran(SQL_HANDLE_DBC, handle_.handle, SQL_ROLLBACK);
 }
 
 }  // namespace dirstore

@@ -55,10 +55,21 @@ private:
     SQLUSMALLINT bound_ = 0;
 };
 
+// An ODBC handle freed with its owner, also when the owner's constructor throws.
+struct OdbcHandle {
+    explicit OdbcHandle(SQLSMALLINT handleType) : type(handleType) {}
+    ~OdbcHandle();
+    OdbcHandle(const OdbcHandle&) = delete;
+    OdbcHandle& operator=(const OdbcHandle&) = delete;
+    SQLSMALLINT type;
+    SQLHANDLE handle = SQL_NULL_HANDLE;
+};
+
 class OdbcConnection {
 public:
     // Connects with an ODBC connection string (a DSN or a DSN-less one), waiting at most
-    // loginSeconds for the server; throws OdbcError.
+    // loginSeconds for the server; throws OdbcError. The store's own key Schema=NAME, when
+    // there, is not passed to the driver: it becomes the connection's search path.
     OdbcConnection(const std::string& connection, SQLULEN loginSeconds);
     ~OdbcConnection();
     OdbcConnection(const OdbcConnection&) = delete;
@@ -74,8 +85,11 @@ public:
     void Rollback() noexcept;
 
 private:
-    SQLHENV environment_ = SQL_NULL_HENV;
-    SQLHDBC handle_ = SQL_NULL_HDBC;
+    void Disconnect() noexcept;
+
+    // Freed in the reverse order: the connection before its environment.
+    OdbcHandle environment_{SQL_HANDLE_ENV};
+    OdbcHandle handle_{SQL_HANDLE_DBC};
     bool connected_ = false;
     std::map<std::string, std::unique_ptr<OdbcStatement>> statements_;
 };
