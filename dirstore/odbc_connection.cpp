@@ -2,7 +2,12 @@
 // plain names: Wine's odbc32 hands those to the host's unixODBC.
 #include "odbc_connection.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "link_file.h"
 
@@ -52,16 +57,27 @@ void CheckOn(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, SQLHDBC connectio
 
 }  // namespace
 
-OdbcStatement::OdbcStatement(SQLHDBC connection, const std::string& sql) : connection_(connection)
+OdbcStatement::OdbcStatement(OdbcConnection& connection, const std::string& sql)
+    : owner_(connection), connection_(connection.handle_.handle)
 {
-    CheckOn(SQLAllocHandle(SQL_HANDLE_STMT, connection, &handle_), SQL_HANDLE_DBC, connection, connection);
-    // A constructor that throws runs no destructor: the handle goes here.
+    CheckOn(SQLAllocHandle(SQL_HANDLE_STMT, connection_, &handle_), SQL_HANDLE_DBC, connection_, connection_);
+    // A constructor that throws runs no destructor: the handle goes here, unless a call
+    // given up has left it to the connection's thread.
     try {
-        Check(SQLPrepare(handle_, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS));
+        SQLHSTMT handle = handle_;
+        Check(owner_.Answered(
+            [=] { return SQLPrepare(handle, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS); }));
     } catch (...) {
-        SQLFreeHandle(SQL_HANDLE_STMT, handle_);
+        owner_.FreeStatement(handle_);
         throw;
     }
+}
+
+SQLHSTMT OdbcStatement::Disown() noexcept
+{
+    SQLHSTMT handle = handle_;
+    handle_ = SQL_NULL_HSTMT;
+    return handle;
 }
 
 OdbcStatement::~OdbcStatement()
@@ -101,7 +117,8 @@ OdbcStatement& OdbcStatement::Bind(const void* bytes, size_t size)
 OdbcStatement& OdbcStatement::Execute()
 {
     bound_ = 0;
-    Check(SQLExecute(handle_));
+    SQLHSTMT handle = handle_;
+    Check(owner_.Answered([=] { return SQLExecute(handle); }));
     return *this;
 }
 
@@ -141,6 +158,104 @@ void OdbcStatement::Close() noexcept
     bound_ = 0;
 }
 
+// The connection's own thread for the driver's calls that wait for the server. After a call
+// given up, the handles are the thread's alone: it frees them once the driver lets go.
+struct OdbcConnection::Answerer {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::function<SQLRETURN()> call;
+    bool answered = false;
+    SQLRETURN result = SQL_ERROR;
+    bool quit = false;
+    bool givenUp = false;
+    bool freed = false;
+    std::vector<SQLHSTMT> statements;
+    SQLHDBC connection = SQL_NULL_HDBC;
+    SQLHENV environment = SQL_NULL_HENV;
+    bool connected = false;
+
+    void FreeHandles() noexcept
+    {
+        for (SQLHSTMT statement : statements)
+            SQLFreeHandle(SQL_HANDLE_STMT, statement);
+        if (connected)
+            SQLDisconnect(connection);
+        if (connection != SQL_NULL_HDBC)
+            SQLFreeHandle(SQL_HANDLE_DBC, connection);
+        if (environment != SQL_NULL_HENV)
+            SQLFreeHandle(SQL_HANDLE_ENV, environment);
+    }
+
+    static void Run(std::shared_ptr<Answerer> self)
+    {
+        std::unique_lock<std::mutex> lock(self->mutex);
+        for (;;) {
+            self->wake.wait(lock, [&] { return self->call || self->quit; });
+            if (self->quit)
+                return;
+            std::function<SQLRETURN()> call = std::move(self->call);
+            self->call = nullptr;
+            lock.unlock();
+            SQLRETURN result = call();
+            lock.lock();
+            self->result = result;
+            self->answered = true;
+            if (self->givenUp) {
+                self->freed = true;
+                lock.unlock();
+                self->FreeHandles();
+                return;
+            }
+            self->wake.notify_all();
+        }
+    }
+};
+
+void OdbcConnection::RequireAnswering()
+{
+    std::lock_guard<std::mutex> lock(answerer_->mutex);
+    if (answerer_->givenUp)
+        throw OdbcError{"08S01", "The server stopped answering on this connection.", true};
+}
+
+SQLRETURN OdbcConnection::Answered(std::function<SQLRETURN()> call)
+{
+    RequireAnswering();
+    Answerer& answerer = *answerer_;
+    std::unique_lock<std::mutex> lock(answerer.mutex);
+    answerer.answered = false;
+    answerer.call = std::move(call);
+    answerer.wake.notify_all();
+    if (answerer.wake.wait_for(lock, std::chrono::seconds(kAnswerSeconds), [&] { return answerer.answered; }))
+        return answerer.result;
+    // The driver still waits in the call: every handle is the thread's from now on.
+    answerer.givenUp = true;
+    for (auto& statement : statements_)
+        answerer.statements.push_back(statement.second->Disown());
+    answerer.connection = handle_.handle;
+    answerer.environment = environment_.handle;
+    answerer.connected = connected_;
+    handle_.handle = SQL_NULL_HDBC;
+    environment_.handle = SQL_NULL_HENV;
+    connected_ = false;
+    throw OdbcError{"HYT00", "The server did not answer within " + std::to_string(kAnswerSeconds) + " seconds.",
+                    true};
+}
+
+void OdbcConnection::FreeStatement(SQLHSTMT handle) noexcept
+{
+    if (handle == SQL_NULL_HSTMT)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(answerer_->mutex);
+        if (answerer_->givenUp && !answerer_->freed) {
+            answerer_->statements.push_back(handle);
+            return;
+        }
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, handle);
+}
+
 OdbcHandle::~OdbcHandle()
 {
     if (handle != SQL_NULL_HANDLE)
@@ -148,7 +263,10 @@ OdbcHandle::~OdbcHandle()
 }
 
 OdbcConnection::OdbcConnection(const std::string& connection, SQLULEN loginSeconds)
+    : answerer_(std::make_shared<Answerer>())
 {
+    // The thread keeps its state alive for as long as a call given up runs on.
+    std::thread(Answerer::Run, answerer_).detach();
     SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment_.handle);
     if (!SQL_SUCCEEDED(rc)) {
         // Under Wine this is what a host without unixODBC gives, with no diagnostics.
@@ -163,13 +281,17 @@ OdbcConnection::OdbcConnection(const std::string& connection, SQLULEN loginSecon
     SQLSetConnectAttr(db, SQL_ATTR_CONNECTION_TIMEOUT, reinterpret_cast<SQLPOINTER>(loginSeconds), 0);
     // Schema is the store's own key, never the driver's.
     std::string schema = KeyValue(connection, "Schema");
-    std::string driverConnection = WithoutKey(connection, "Schema");
-    SQLCHAR out[1024];
-    SQLSMALLINT outLength = 0;
-    rc = SQLDriverConnect(db, nullptr, reinterpret_cast<SQLCHAR*>(&driverConnection[0]), SQL_NTS, out, sizeof out,
-                          &outLength, SQL_DRIVER_NOPROMPT);
-    // The completed connection string may hold a password: it is never kept.
-    SecureZeroMemory(out, sizeof out);
+    // On the heap: a call given up goes on with them after this constructor has thrown.
+    auto text = std::make_shared<std::string>(WithoutKey(connection, "Schema"));
+    rc = Answered([db, text] {
+        SQLCHAR out[1024];
+        SQLSMALLINT outLength = 0;
+        SQLRETURN connected = SQLDriverConnect(db, nullptr, reinterpret_cast<SQLCHAR*>(&(*text)[0]), SQL_NTS, out,
+                                               sizeof out, &outLength, SQL_DRIVER_NOPROMPT);
+        // The completed connection string may hold a password: it is never kept.
+        SecureZeroMemory(out, sizeof out);
+        return connected;
+    });
     if (!SQL_SUCCEEDED(rc))
         Throw(SQL_HANDLE_DBC, db, SQL_NULL_HDBC);
     connected_ = true;
@@ -189,64 +311,92 @@ OdbcConnection::OdbcConnection(const std::string& connection, SQLULEN loginSecon
 void OdbcConnection::Disconnect() noexcept
 {
     statements_.clear();
-    if (connected_) {
-        SQLEndTran(SQL_HANDLE_DBC, handle_.handle, SQL_ROLLBACK);
-        SQLDisconnect(handle_.handle);
+    if (!connected_)
+        return;
+    SQLHDBC db = handle_.handle;
+    try {
+        Answered([db] {
+            SQLEndTran(SQL_HANDLE_DBC, db, SQL_ROLLBACK);
+            return SQLDisconnect(db);
+        });
         connected_ = false;
+    } catch (...) {
+        // Given up: the connection's thread disconnects once the driver lets go.
     }
 }
 
 OdbcConnection::~OdbcConnection()
 {
     Disconnect();
+    std::lock_guard<std::mutex> lock(answerer_->mutex);
+    if (!answerer_->givenUp) {
+        answerer_->quit = true;
+        answerer_->wake.notify_all();
+    }
 }
 
 OdbcStatement& OdbcConnection::Sql(const std::string& sql)
 {
+    RequireAnswering();
     auto found = statements_.find(sql);
     if (found == statements_.end())
-        found = statements_.emplace(sql, std::make_unique<OdbcStatement>(handle_.handle, sql)).first;
+        found = statements_.emplace(sql, std::make_unique<OdbcStatement>(*this, sql)).first;
     found->second->Close();
     return *found->second;
 }
 
 void OdbcConnection::Execute(const std::string& sql)
 {
+    RequireAnswering();
     SQLHSTMT statement = SQL_NULL_HSTMT;
     CheckOn(SQLAllocHandle(SQL_HANDLE_STMT, handle_.handle, &statement), SQL_HANDLE_DBC, handle_.handle, handle_.handle);
-    SQLRETURN rc = SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS);
-    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
-        try {
-            Throw(SQL_HANDLE_STMT, statement, handle_.handle);
-        } catch (...) {
-            SQLFreeHandle(SQL_HANDLE_STMT, statement);
-            throw;
-        }
+    try {
+        SQLRETURN rc = Answered([statement, sql] {
+            return SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS);
+        });
+        CheckOn(rc, SQL_HANDLE_STMT, statement, handle_.handle);
+    } catch (...) {
+        FreeStatement(statement);
+        throw;
     }
     SQLFreeHandle(SQL_HANDLE_STMT, statement);
 }
 
 void OdbcConnection::SetAutocommit(bool on)
 {
-    CheckOn(SQLSetConnectAttr(handle_.handle, SQL_ATTR_AUTOCOMMIT,
-                              reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF), 0),
+    SQLHDBC db = handle_.handle;
+    CheckOn(Answered([db, on] {
+                return SQLSetConnectAttr(db, SQL_ATTR_AUTOCOMMIT,
+                                         reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF), 0);
+            }),
             SQL_HANDLE_DBC, handle_.handle, handle_.handle);
 }
 
 void OdbcConnection::SetRepeatableRead()
 {
-    CheckOn(SQLSetConnectAttr(handle_.handle, SQL_ATTR_TXN_ISOLATION, reinterpret_cast<SQLPOINTER>(SQL_TXN_REPEATABLE_READ), 0),
+    SQLHDBC db = handle_.handle;
+    CheckOn(Answered([db] {
+                return SQLSetConnectAttr(db, SQL_ATTR_TXN_ISOLATION,
+                                         reinterpret_cast<SQLPOINTER>(SQL_TXN_REPEATABLE_READ), 0);
+            }),
             SQL_HANDLE_DBC, handle_.handle, handle_.handle);
 }
 
 void OdbcConnection::Commit()
 {
-    CheckOn(SQLEndTran(SQL_HANDLE_DBC, handle_.handle, SQL_COMMIT), SQL_HANDLE_DBC, handle_.handle, handle_.handle);
+    SQLHDBC db = handle_.handle;
+    CheckOn(Answered([db] { return SQLEndTran(SQL_HANDLE_DBC, db, SQL_COMMIT); }), SQL_HANDLE_DBC, handle_.handle,
+            handle_.handle);
 }
 
 void OdbcConnection::Rollback() noexcept
 {
-    SQLEndTran(SQL_HANDLE_DBC, handle_.handle, SQL_ROLLBACK);
+    SQLHDBC db = handle_.handle;
+    try {
+        Answered([db] { return SQLEndTran(SQL_HANDLE_DBC, db, SQL_ROLLBACK); });
+    } catch (...) {
+        // Given up: the next call finds the connection lost.
+    }
 }
 
 }  // namespace dirstore

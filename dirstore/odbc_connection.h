@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,9 +24,11 @@ struct OdbcError {
     bool lost;          // the connection is gone
 };
 
+class OdbcConnection;
+
 class OdbcStatement {
 public:
-    OdbcStatement(SQLHDBC connection, const std::string& sql);
+    OdbcStatement(OdbcConnection& connection, const std::string& sql);
     ~OdbcStatement();
     OdbcStatement(const OdbcStatement&) = delete;
     OdbcStatement& operator=(const OdbcStatement&) = delete;
@@ -41,6 +44,8 @@ public:
     SQLLEN Bytes(SQLUSMALLINT column, void* buffer, size_t size);
     // Ends reading the result, so that the statement can run again.
     void Close() noexcept;
+    // The handle, no longer this statement's to free.
+    SQLHSTMT Disown() noexcept;
 
 private:
     struct Parameter {
@@ -49,6 +54,7 @@ private:
     };
     void Check(SQLRETURN rc);
 
+    OdbcConnection& owner_;
     SQLHDBC connection_;
     SQLHSTMT handle_ = SQL_NULL_HSTMT;
     std::array<Parameter, 16> parameters_{};
@@ -84,13 +90,30 @@ public:
     void Commit();
     void Rollback() noexcept;
 
+    // A driver call that waits for the server, run on the connection's own thread and
+    // waited for at most kAnswerSeconds: a server that stops answering without closing the
+    // connection (frozen, a network cut) is then a lost connection, whose handles that
+    // thread frees once the driver lets go. The driver's own timeouts cannot see it: the
+    // query timeout is the server's statement_timeout, and the peer's kernel acknowledges
+    // the data and keepalive probes of a connection nobody answers.
+    SQLRETURN Answered(std::function<SQLRETURN()> call);
+    static constexpr DWORD kAnswerSeconds = 10;
+
 private:
+    friend class OdbcStatement;
+    struct Answerer;
     void Disconnect() noexcept;
+    // Throws a lost connection once a call on it was given up.
+    void RequireAnswering();
+    // Frees a statement's handle, or leaves it to the connection's thread after a call
+    // given up.
+    void FreeStatement(SQLHSTMT handle) noexcept;
 
     // Freed in the reverse order: the connection before its environment.
     OdbcHandle environment_{SQL_HANDLE_ENV};
     OdbcHandle handle_{SQL_HANDLE_DBC};
     bool connected_ = false;
+    std::shared_ptr<Answerer> answerer_;
     std::map<std::string, std::unique_ptr<OdbcStatement>> statements_;
 };
 
