@@ -2,11 +2,8 @@
 // plain names: Wine's odbc32 hands those to the host's unixODBC.
 #include "odbc_connection.h"
 
-#include <chrono>
-#include <condition_variable>
+#include <atomic>
 #include <cstring>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "link_file.h"
@@ -66,7 +63,8 @@ OdbcStatement::OdbcStatement(OdbcConnection& connection, const std::string& sql)
     try {
         SQLHSTMT handle = handle_;
         Check(owner_.Answered(
-            [=] { return SQLPrepare(handle, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS); }));
+            [=] { return SQLPrepare(handle, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS); },
+            handle));
     } catch (...) {
         owner_.FreeStatement(handle_);
         throw;
@@ -75,9 +73,14 @@ OdbcStatement::OdbcStatement(OdbcConnection& connection, const std::string& sql)
 
 SQLHSTMT OdbcStatement::Disown() noexcept
 {
-    SQLHSTMT handle = handle_;
+    disowned_ = handle_;
     handle_ = SQL_NULL_HSTMT;
-    return handle;
+    return disowned_;
+}
+
+void OdbcStatement::Adopt() noexcept
+{
+    handle_ = disowned_;
 }
 
 OdbcStatement::~OdbcStatement()
@@ -158,21 +161,33 @@ void OdbcStatement::Close() noexcept
     bound_ = 0;
 }
 
-// The connection's own thread for the driver's calls that wait for the server. After a call
-// given up, the handles are the thread's alone: it frees them once the driver lets go.
+// The connection's own thread for the driver's calls that wait for the server. Kernel
+// events and an atomic hand-over only: nothing here waits on a lock that a thread killed
+// at process exit could hold. After a call given up, the handles are the thread's alone:
+// it frees them once the driver lets go.
 struct OdbcConnection::Answerer {
-    std::mutex mutex;
-    std::condition_variable wake;
+    enum Claim : LONG { Pending, Answered, GivenUp };
+
+    HANDLE thread = nullptr;
+    HANDLE ready = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    HANDLE done = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     std::function<SQLRETURN()> call;
-    bool answered = false;
     SQLRETURN result = SQL_ERROR;
+    std::atomic<LONG> claim{Pending};
     bool quit = false;
-    bool givenUp = false;
-    bool freed = false;
+    // Written before a call is given up, read by the thread only after.
     std::vector<SQLHSTMT> statements;
     SQLHDBC connection = SQL_NULL_HDBC;
     SQLHENV environment = SQL_NULL_HENV;
     bool connected = false;
+
+    ~Answerer()
+    {
+        for (HANDLE handle : {thread, ready, done}) {
+            if (handle)
+                CloseHandle(handle);
+        }
+    }
 
     void FreeHandles() noexcept
     {
@@ -186,55 +201,76 @@ struct OdbcConnection::Answerer {
             SQLFreeHandle(SQL_HANDLE_ENV, environment);
     }
 
-    static void Run(std::shared_ptr<Answerer> self)
+    void Serve()
     {
-        std::unique_lock<std::mutex> lock(self->mutex);
         for (;;) {
-            self->wake.wait(lock, [&] { return self->call || self->quit; });
-            if (self->quit)
+            WaitForSingleObject(ready, INFINITE);
+            if (quit)
                 return;
-            std::function<SQLRETURN()> call = std::move(self->call);
-            self->call = nullptr;
-            lock.unlock();
-            SQLRETURN result = call();
-            lock.lock();
-            self->result = result;
-            self->answered = true;
-            if (self->givenUp) {
-                self->freed = true;
-                lock.unlock();
-                self->FreeHandles();
+            result = call();
+            if (claim.exchange(Answered) == GivenUp) {
+                FreeHandles();
                 return;
             }
-            self->wake.notify_all();
+            SetEvent(done);
         }
+    }
+
+    // The thread owns a reference to the state, so that it outlives a connection that gave
+    // up, and one to this DLL, which it lets go of as it ends: the DLL is never unloaded
+    // under a call that the driver still holds.
+    static DWORD WINAPI Run(void* parameter)
+    {
+        HMODULE module = nullptr;
+        GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCSTR>(&Run), &module);
+        {
+            std::unique_ptr<std::shared_ptr<Answerer>> owner(static_cast<std::shared_ptr<Answerer>*>(parameter));
+            (*owner)->Serve();
+        }
+        FreeLibraryAndExitThread(module, 0);
     }
 };
 
+bool OdbcConnection::GivenUp() const
+{
+    return answerer_->claim == Answerer::GivenUp;
+}
+
 void OdbcConnection::RequireAnswering()
 {
-    std::lock_guard<std::mutex> lock(answerer_->mutex);
-    if (answerer_->givenUp)
+    if (GivenUp())
         throw OdbcError{"08S01", "The server stopped answering on this connection.", true};
 }
 
-SQLRETURN OdbcConnection::Answered(std::function<SQLRETURN()> call)
+SQLRETURN OdbcConnection::Answered(std::function<SQLRETURN()> call, SQLHSTMT inFlight)
 {
     RequireAnswering();
     Answerer& answerer = *answerer_;
-    std::unique_lock<std::mutex> lock(answerer.mutex);
-    answerer.answered = false;
+    // At process exit the thread is gone with every other: the call runs here.
+    if (!answerer.thread || WaitForSingleObject(answerer.thread, 0) == WAIT_OBJECT_0)
+        return call();
     answerer.call = std::move(call);
-    answerer.wake.notify_all();
-    if (answerer.wake.wait_for(lock, std::chrono::seconds(kAnswerSeconds), [&] { return answerer.answered; }))
+    answerer.claim = Answerer::Pending;
+    SetEvent(answerer.ready);
+    if (WaitForSingleObject(answerer.done, kAnswerSeconds * 1000) == WAIT_OBJECT_0)
         return answerer.result;
     // The driver still waits in the call: every handle is the thread's from now on.
-    answerer.givenUp = true;
     for (auto& statement : statements_)
         answerer.statements.push_back(statement.second->Disown());
+    if (inFlight != SQL_NULL_HSTMT)
+        answerer.statements.push_back(inFlight);
     answerer.connection = handle_.handle;
     answerer.environment = environment_.handle;
     answerer.connected = connected_;
+    if (answerer.claim.exchange(Answerer::GivenUp) == Answerer::Answered) {
+        // Answered just then: the handles stay this connection's.
+        answerer.claim = Answerer::Pending;
+        answerer.statements.clear();
+        WaitForSingleObject(answerer.done, INFINITE);
+        for (auto& statement : statements_)
+            statement.second->Adopt();
+        return answerer.result;
+    }
     handle_.handle = SQL_NULL_HDBC;
     environment_.handle = SQL_NULL_HENV;
     connected_ = false;
@@ -244,16 +280,9 @@ SQLRETURN OdbcConnection::Answered(std::function<SQLRETURN()> call)
 
 void OdbcConnection::FreeStatement(SQLHSTMT handle) noexcept
 {
-    if (handle == SQL_NULL_HSTMT)
-        return;
-    {
-        std::lock_guard<std::mutex> lock(answerer_->mutex);
-        if (answerer_->givenUp && !answerer_->freed) {
-            answerer_->statements.push_back(handle);
-            return;
-        }
-    }
-    SQLFreeHandle(SQL_HANDLE_STMT, handle);
+    // After a call given up the thread frees it.
+    if (handle != SQL_NULL_HSTMT && !GivenUp())
+        SQLFreeHandle(SQL_HANDLE_STMT, handle);
 }
 
 OdbcHandle::~OdbcHandle()
@@ -265,8 +294,10 @@ OdbcHandle::~OdbcHandle()
 OdbcConnection::OdbcConnection(const std::string& connection, SQLULEN loginSeconds)
     : answerer_(std::make_shared<Answerer>())
 {
-    // The thread keeps its state alive for as long as a call given up runs on.
-    std::thread(Answerer::Run, answerer_).detach();
+    auto owner = std::make_unique<std::shared_ptr<Answerer>>(answerer_);
+    answerer_->thread = CreateThread(nullptr, 0, Answerer::Run, owner.get(), 0, nullptr);
+    if (answerer_->thread)
+        owner.release();
     SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment_.handle);
     if (!SQL_SUCCEEDED(rc)) {
         // Under Wine this is what a host without unixODBC gives, with no diagnostics.
@@ -328,10 +359,9 @@ void OdbcConnection::Disconnect() noexcept
 OdbcConnection::~OdbcConnection()
 {
     Disconnect();
-    std::lock_guard<std::mutex> lock(answerer_->mutex);
-    if (!answerer_->givenUp) {
+    if (!GivenUp()) {
         answerer_->quit = true;
-        answerer_->wake.notify_all();
+        SetEvent(answerer_->ready);
     }
 }
 
@@ -351,9 +381,11 @@ void OdbcConnection::Execute(const std::string& sql)
     SQLHSTMT statement = SQL_NULL_HSTMT;
     CheckOn(SQLAllocHandle(SQL_HANDLE_STMT, handle_.handle, &statement), SQL_HANDLE_DBC, handle_.handle, handle_.handle);
     try {
-        SQLRETURN rc = Answered([statement, sql] {
-            return SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS);
-        });
+        SQLRETURN rc = Answered(
+            [statement, sql] {
+                return SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS);
+            },
+            statement);
         CheckOn(rc, SQL_HANDLE_STMT, statement, handle_.handle);
     } catch (...) {
         FreeStatement(statement);

@@ -44,8 +44,9 @@ public:
     SQLLEN Bytes(SQLUSMALLINT column, void* buffer, size_t size);
     // Ends reading the result, so that the statement can run again.
     void Close() noexcept;
-    // The handle, no longer this statement's to free.
+    // The handle, no longer this statement's to free; Adopt takes it back.
     SQLHSTMT Disown() noexcept;
+    void Adopt() noexcept;
 
 private:
     struct Parameter {
@@ -57,6 +58,7 @@ private:
     OdbcConnection& owner_;
     SQLHDBC connection_;
     SQLHSTMT handle_ = SQL_NULL_HSTMT;
+    SQLHSTMT disowned_ = SQL_NULL_HSTMT;
     std::array<Parameter, 16> parameters_{};
     SQLUSMALLINT bound_ = 0;
 };
@@ -96,7 +98,8 @@ public:
     // thread frees once the driver lets go. The driver's own timeouts cannot see it: the
     // query timeout is the server's statement_timeout, and the peer's kernel acknowledges
     // the data and keepalive probes of a connection nobody answers.
-    SQLRETURN Answered(std::function<SQLRETURN()> call);
+    // inFlight: a statement handle the call uses that no OdbcStatement of this connection holds.
+    SQLRETURN Answered(std::function<SQLRETURN()> call, SQLHSTMT inFlight = SQL_NULL_HSTMT);
     static constexpr DWORD kAnswerSeconds = 10;
 
 private:
@@ -104,6 +107,7 @@ private:
     struct Answerer;
     void Disconnect() noexcept;
     // Throws a lost connection once a call on it was given up.
+    bool GivenUp() const;
     void RequireAnswering();
     // Frees a statement's handle, or leaves it to the connection's thread after a call
     // given up.
