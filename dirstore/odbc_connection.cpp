@@ -2,6 +2,7 @@
 // plain names: Wine's odbc32 hands those to the host's unixODBC.
 #include "odbc_connection.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <vector>
@@ -161,12 +162,17 @@ void OdbcStatement::Close() noexcept
     bound_ = 0;
 }
 
-// The connection's own thread for the driver's calls that wait for the server. Kernel
-// events and an atomic hand-over only: nothing here waits on a lock that a thread killed
-// at process exit could hold. After a call given up, the handles are the thread's alone:
-// it frees them once the driver lets go.
+// The connection's own thread for the driver's calls that wait for the server. The truth
+// is in atomics; the two events only wake a side that stopped looking, and every wait on
+// them is short and looks again, so that a wake-up missed or left over costs nothing.
+// Nothing here waits on a lock that a thread killed at process exit could hold. After a
+// call given up, the handles are the thread's alone: it frees them once the driver lets go.
 struct OdbcConnection::Answerer {
     enum Claim : LONG { Pending, Answered, GivenUp };
+    // A call's round trip and the store's next call come within microseconds: each side
+    // looks this many times, yielding the processor, before it sleeps on its event.
+    static constexpr int kLooks = 200;
+    static constexpr DWORD kNap = 100;
 
     HANDLE thread = nullptr;
     HANDLE ready = CreateEventA(nullptr, FALSE, FALSE, nullptr);
@@ -174,7 +180,10 @@ struct OdbcConnection::Answerer {
     std::function<SQLRETURN()> call;
     SQLRETURN result = SQL_ERROR;
     std::atomic<LONG> claim{Pending};
-    bool quit = false;
+    std::atomic<unsigned> posted{0};
+    std::atomic<bool> quit{false};
+    std::atomic<bool> serverSleeps{false};
+    std::atomic<bool> callerSleeps{false};
     // Written before a call is given up, read by the thread only after.
     std::vector<SQLHSTMT> statements;
     SQLHDBC connection = SQL_NULL_HDBC;
@@ -203,17 +212,54 @@ struct OdbcConnection::Answerer {
 
     void Serve()
     {
+        unsigned seen = 0;
         for (;;) {
-            WaitForSingleObject(ready, INFINITE);
+            for (int look = 0; look < kLooks && posted == seen && !quit; ++look)
+                SwitchToThread();
+            while (posted == seen && !quit) {
+                serverSleeps = true;
+                if (posted == seen && !quit)
+                    WaitForSingleObject(ready, kNap);
+                serverSleeps = false;
+            }
             if (quit)
                 return;
+            seen = posted;
             result = call();
             if (claim.exchange(Answered) == GivenUp) {
                 FreeHandles();
                 return;
             }
-            SetEvent(done);
+            if (callerSleeps)
+                SetEvent(done);
         }
+    }
+
+    void Post(std::function<SQLRETURN()> next)
+    {
+        call = std::move(next);
+        claim = Pending;
+        ++posted;
+        if (serverSleeps)
+            SetEvent(ready);
+    }
+
+    // Whether the call was answered within milliseconds.
+    bool WaitAnswer(DWORD milliseconds)
+    {
+        for (int look = 0; look < kLooks && claim != Answered; ++look)
+            SwitchToThread();
+        ULONGLONG deadline = GetTickCount64() + milliseconds;
+        while (claim != Answered) {
+            ULONGLONG now = GetTickCount64();
+            if (now >= deadline)
+                return false;
+            callerSleeps = true;
+            if (claim != Answered)
+                WaitForSingleObject(done, static_cast<DWORD>(std::min<ULONGLONG>(deadline - now, kNap)));
+            callerSleeps = false;
+        }
+        return true;
     }
 
     // The thread owns a reference to the state, so that it outlives a connection that gave
@@ -249,10 +295,8 @@ SQLRETURN OdbcConnection::Answered(std::function<SQLRETURN()> call, SQLHSTMT inF
     // At process exit the thread is gone with every other: the call runs here.
     if (!answerer.thread || WaitForSingleObject(answerer.thread, 0) == WAIT_OBJECT_0)
         return call();
-    answerer.call = std::move(call);
-    answerer.claim = Answerer::Pending;
-    SetEvent(answerer.ready);
-    if (WaitForSingleObject(answerer.done, kAnswerSeconds * 1000) == WAIT_OBJECT_0)
+    answerer.Post(std::move(call));
+    if (answerer.WaitAnswer(kAnswerSeconds * 1000))
         return answerer.result;
     // The driver still waits in the call: every handle is the thread's from now on.
     for (auto& statement : statements_)
@@ -264,9 +308,8 @@ SQLRETURN OdbcConnection::Answered(std::function<SQLRETURN()> call, SQLHSTMT inF
     answerer.connected = connected_;
     if (answerer.claim.exchange(Answerer::GivenUp) == Answerer::Answered) {
         // Answered just then: the handles stay this connection's.
-        answerer.claim = Answerer::Pending;
+        answerer.claim = Answerer::Answered;
         answerer.statements.clear();
-        WaitForSingleObject(answerer.done, INFINITE);
         for (auto& statement : statements_)
             statement.second->Adopt();
         return answerer.result;
