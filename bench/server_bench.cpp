@@ -42,7 +42,7 @@ std::string MakeBook(OdbcConnection& admin, const std::string& connection, size_
     std::string schema = "bench_" + std::to_string(count);
     admin.Execute("DROP SCHEMA IF EXISTS " + schema + " CASCADE");
     admin.Execute("CREATE SCHEMA " + schema);
-    std::string bookConnection = connection + ";pqopt={options=-csearch_path=" + schema + "}";
+    std::string bookConnection = connection + ";Schema=" + schema;
     std::string path = bench::DataFolder() + "\\server-" + std::to_string(count) + ".pbk";
     std::string link = "[Server phone book]\r\nConnection=" + bookConnection + "\r\n";
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -92,7 +92,7 @@ void Measure(OdbcConnection& admin, const std::string& connection, size_t count)
     fprintf(stderr, "%7zu  filled in %.0f ms\n", count, bench::NowMs() - started);
     const char* p = path.c_str();
     std::string schema = "bench_" + std::to_string(count);
-    OdbcConnection plain(connection + ";pqopt={options=-csearch_path=" + schema + "}", 10);
+    OdbcConnection plain(connection + ";Schema=" + schema, 10);
     int enumRuns = count >= 100000 ? 5 : 11;
     const int readRuns = 51;
     const int writeRuns = 21;

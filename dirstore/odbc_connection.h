@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,9 +24,11 @@ struct OdbcError {
     bool lost;          // the connection is gone
 };
 
+class OdbcConnection;
+
 class OdbcStatement {
 public:
-    OdbcStatement(SQLHDBC connection, const std::string& sql);
+    OdbcStatement(OdbcConnection& connection, const std::string& sql);
     ~OdbcStatement();
     OdbcStatement(const OdbcStatement&) = delete;
     OdbcStatement& operator=(const OdbcStatement&) = delete;
@@ -41,6 +44,9 @@ public:
     SQLLEN Bytes(SQLUSMALLINT column, void* buffer, size_t size);
     // Ends reading the result, so that the statement can run again.
     void Close() noexcept;
+    // The handle, no longer this statement's to free; Adopt takes it back.
+    SQLHSTMT Disown() noexcept;
+    void Adopt() noexcept;
 
 private:
     struct Parameter {
@@ -49,16 +55,29 @@ private:
     };
     void Check(SQLRETURN rc);
 
+    OdbcConnection& owner_;
     SQLHDBC connection_;
     SQLHSTMT handle_ = SQL_NULL_HSTMT;
+    SQLHSTMT disowned_ = SQL_NULL_HSTMT;
     std::array<Parameter, 16> parameters_{};
     SQLUSMALLINT bound_ = 0;
+};
+
+// An ODBC handle freed with its owner, also when the owner's constructor throws.
+struct OdbcHandle {
+    explicit OdbcHandle(SQLSMALLINT handleType) : type(handleType) {}
+    ~OdbcHandle();
+    OdbcHandle(const OdbcHandle&) = delete;
+    OdbcHandle& operator=(const OdbcHandle&) = delete;
+    SQLSMALLINT type;
+    SQLHANDLE handle = SQL_NULL_HANDLE;
 };
 
 class OdbcConnection {
 public:
     // Connects with an ODBC connection string (a DSN or a DSN-less one), waiting at most
-    // loginSeconds for the server; throws OdbcError.
+    // loginSeconds for the server; throws OdbcError. The store's own key Schema=NAME, when
+    // there, is not passed to the driver: it becomes the connection's search path.
     OdbcConnection(const std::string& connection, SQLULEN loginSeconds);
     ~OdbcConnection();
     OdbcConnection(const OdbcConnection&) = delete;
@@ -73,10 +92,32 @@ public:
     void Commit();
     void Rollback() noexcept;
 
+    // A driver call that waits for the server, run on the connection's own thread and
+    // waited for at most kAnswerSeconds: a server that stops answering without closing the
+    // connection (frozen, a network cut) is then a lost connection, whose handles that
+    // thread frees once the driver lets go. The driver's own timeouts cannot see it: the
+    // query timeout is the server's statement_timeout, and the peer's kernel acknowledges
+    // the data and keepalive probes of a connection nobody answers.
+    // inFlight: a statement handle the call uses that no OdbcStatement of this connection holds.
+    SQLRETURN Answered(std::function<SQLRETURN()> call, SQLHSTMT inFlight = SQL_NULL_HSTMT);
+    static constexpr DWORD kAnswerSeconds = 10;
+
 private:
-    SQLHENV environment_ = SQL_NULL_HENV;
-    SQLHDBC handle_ = SQL_NULL_HDBC;
+    friend class OdbcStatement;
+    struct Answerer;
+    void Disconnect() noexcept;
+    // Throws a lost connection once a call on it was given up.
+    bool GivenUp() const;
+    void RequireAnswering();
+    // Frees a statement's handle, or leaves it to the connection's thread after a call
+    // given up.
+    void FreeStatement(SQLHSTMT handle) noexcept;
+
+    // Freed in the reverse order: the connection before its environment.
+    OdbcHandle environment_{SQL_HANDLE_ENV};
+    OdbcHandle handle_{SQL_HANDLE_DBC};
     bool connected_ = false;
+    std::shared_ptr<Answerer> answerer_;
     std::map<std::string, std::unique_ptr<OdbcStatement>> statements_;
 };
 

@@ -16,8 +16,9 @@
 namespace dirstore {
 namespace {
 
-// A link file is a few lines; anything longer is no link file worth reading whole.
-constexpr DWORD kLinkFileLimit = 64 * 1024;
+// A link file is read whole before anything in it is believed: a password or a refused
+// key may come after any amount of padding. Larger than this, it is no link file.
+constexpr DWORD kLinkFileLimit = 16 * 1024 * 1024;
 
 struct CachedStore {
     std::string path;
@@ -43,8 +44,11 @@ bool IsLinkFilePath(const std::string& path, DWORD attributes)
 
 std::unique_ptr<Store> OpenServerStore(const std::string& path, bool readOnlyAttribute)
 {
-    LinkFile link = ParseLinkFile(ReadFileStart(path, kLinkFileLimit));
-    if (link.verdict == LinkFile::HoldsPassword)
+    std::string text = ReadFileStart(path, kLinkFileLimit + 1);
+    if (text.size() > kLinkFileLimit)
+        Fail(DIRSTORE_LINK_PASSWORD);
+    LinkFile link = ParseLinkFile(text);
+    if (link.verdict == LinkFile::RefusedKey)
         Fail(DIRSTORE_LINK_PASSWORD);
     if (link.verdict != LinkFile::Valid)
         Fail(DIRSTORE_LINK_INCOMPLETE);

@@ -21,6 +21,9 @@ extern WORD packAfterFill;
 extern WORD editorAddMode;
 
 INT_PTR OpenEditDialog(HINSTANCE instance, HWND owner);
+// Set by the editor when it met another program's change: the list is then behind the
+// book even when the editor stored nothing.
+extern bool editorSawOtherChange;
 // Edit and Delete act on the current line: enabled only while the list has one, in a
 // book that may be changed.
 void EnableLineCommands(HWND dialog);
@@ -44,8 +47,8 @@ int LetterRank(char first);
 BOOL LinesInLetterOrder();
 
 // After another program's change (list_refresh.cpp): the list refilled, the entry it
-// showed selected again by record ID, and the user told. ListTag is the tag the list was
-// filled from, null for physical order.
+// showed selected again by record ID, and the user told. FillTag is the tag a fill in mode
+// reads by, which ListTag then gives until the next fill (null for physical order).
 void BringListUpToDate(HWND dialog);
 const char* FillTag(WORD mode);
 const char* ListTag();

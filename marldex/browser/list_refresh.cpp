@@ -47,9 +47,11 @@ void SelectShownEntry(HWND dialog, HWND list)
     SendMessageA(list, LB_SETCURSEL, first, 0);
 }
 
-}  // namespace
+// The tag of the last fill: the list's lines are its positions whatever the book has become
+// since (read-only, a server that refuses writes), until the next fill.
+const char* filledTag;
 
-const char* FillTag(WORD mode)
+const char* TagForFill(WORD mode)
 {
     if (ISOURPHONEBOOK(phoneBookPath))
         return SortModeTag(mode);
@@ -59,9 +61,17 @@ const char* FillTag(WORD mode)
     return ISTAGAVAILABLE(phoneBookPath, recordIdTag) ? recordIdTag : nullptr;
 }
 
+}  // namespace
+
+const char* FillTag(WORD mode)
+{
+    filledTag = TagForFill(mode);
+    return filledTag;
+}
+
 const char* ListTag()
 {
-    return FillTag(sortMode);
+    return filledTag;
 }
 
 bool ListIsCurrent(HWND dialog)

@@ -194,8 +194,15 @@ BOOL OnAddClicked(HWND dialog)
 
 BOOL OnEditClicked(HWND dialog)
 {
+    PhoneBookRecord shown = workingRecord;
+    editorSawOtherChange = false;
     if (OpenEditDialog(instanceHandle, dialog) != IDOK) {
         // Whatever the editor left in the working record is dropped.
+        if (editorSawOtherChange) {
+            workingRecord = shown;
+            BringListUpToDate(dialog);
+            return TRUE;
+        }
         LoadCurrentEntry(dialog);
         EnableOkWhenListHasLines(dialog);
         return TRUE;

@@ -17,9 +17,20 @@ void ClearEditorFields(HWND dialog);
 // 0 Last name, 1 Company, 2 Number, 3 Baud rate, 4 Comments, 5 Record ID; others Company.
 void FocusEditorField(HWND dialog, int which);
 void ReadEditorControls(HWND dialog, PhoneBookRecord* record);
-// False when the entry was not stored and the editor must stay open for another OK.
-bool SaveEditedRecord(HWND dialog);
+// What OK in edit mode came to: the editor stays open for another OK, the entry was stored
+// (or its store reported), or the user left another program's delete as it is.
+enum class EditOutcome { StayOpen, Stored, LeftDeleted };
+EditOutcome SaveEditedRecord(HWND dialog);
 void AddNewRecord(HWND dialog);
+
+// The entry as the editor opened it (opened_entry.cpp).
+void RememberOpenedEntry(const PhoneBookRecord& record);
+enum class OpenedEntryCheck { Store, StayOpen, ShowOther, LeaveDeleted };
+// Whether the working record may be stored over the entry under recordId: when another
+// program changed or deleted it since it was opened (or since the user last chose), the
+// user chooses. position gets the entry's physical position, 0 when it is gone; other
+// gets the stored version, which ShowOther asks to show.
+OpenedEntryCheck CheckOpenedEntry(HWND dialog, const char* recordId, DWORD* position, PhoneBookRecord* other);
 
 // Phone number list (phone_table.cpp). Slot 8 is the spare of an exchange.
 constexpr int kNumberTextSize = sizeof(PhoneEntry::number);

@@ -19,6 +19,8 @@ namespace {
 constexpr UINT_PTR kAddRecordHelp = 5245;
 constexpr UINT_PTR kEditRecordHelp = 5250;
 constexpr int kCaptionSize = 32;
+// Stores tried before the editor gives up on a book that other programs keep changing.
+constexpr int kStoreAttempts = 3;
 
 char oldRecordId[sizeof(PhoneBookRecord::recordId)];
 PhoneBookRecord recordBackup;
@@ -59,6 +61,15 @@ int ShowEditorError(HWND dialog, UINT stringId, int position = 0)
     return ShowNumberMessage(dialog, stringId, IDS_ERROR_CAPTION, position, MB_OK);
 }
 
+void ShowTextFields(HWND dialog)
+{
+    ShowRecordField(dialog, IDC_ED_RECORD_ID, workingRecord.recordId);
+    ShowRecordField(dialog, IDC_ED_FIRST_NAME, workingRecord.firstName);
+    ShowRecordField(dialog, IDC_ED_LAST_NAME, workingRecord.lastName);
+    ShowRecordField(dialog, IDC_ED_COMPANY, workingRecord.company);
+    ShowRecordField(dialog, IDC_ED_COMMENTS, workingRecord.comments);
+}
+
 BOOL OnInitDialog(HWND dialog)
 {
     LoadConnectTypeNames();
@@ -74,12 +85,9 @@ BOOL OnInitDialog(HWND dialog)
 
     RegisterDialogHelp(dialog, EditMode() ? kEditRecordHelp : kAddRecordHelp);
     if (EditMode()) {
-        ShowRecordField(dialog, IDC_ED_RECORD_ID, workingRecord.recordId);
+        RememberOpenedEntry(workingRecord);
         CopyField(oldRecordId, workingRecord.recordId);
-        ShowRecordField(dialog, IDC_ED_FIRST_NAME, workingRecord.firstName);
-        ShowRecordField(dialog, IDC_ED_LAST_NAME, workingRecord.lastName);
-        ShowRecordField(dialog, IDC_ED_COMPANY, workingRecord.company);
-        ShowRecordField(dialog, IDC_ED_COMMENTS, workingRecord.comments);
+        ShowTextFields(dialog);
     } else {
         ClearEditorFields(dialog);
     }
@@ -151,8 +159,16 @@ BOOL OnAccept(HWND dialog, int id)
     recordBackup = workingRecord;
     ReadEditorControls(dialog, &workingRecord);
     if (EditMode()) {
-        if (!SaveEditedRecord(dialog))
+        switch (SaveEditedRecord(dialog)) {
+        case EditOutcome::StayOpen:
             return FALSE;
+        case EditOutcome::LeftDeleted:
+            chosenPhoneIndex = savedChosenPhoneIndex;
+            EndDialog(dialog, IDCANCEL);
+            return TRUE;
+        case EditOutcome::Stored:
+            break;
+        }
         EndDialog(dialog, IDOK);
         return TRUE;
     }
@@ -229,9 +245,26 @@ BOOL OnCommand(HWND dialog, int id, WORD code)
     return FALSE;
 }
 
+// The entry under the old ID goes once the edited one stands elsewhere; one that another
+// program deleted, as the user saw, is not looked for.
+void DeleteOldEntry(HWND dialog, bool oldEntryThere)
+{
+    if (!oldEntryThere)
+        return;
+    DWORD position = 0;
+    WORD status = FINDPHONEBOOKENTRYNAME(phoneBookPath, oldRecordId, &position);
+    ShowStoreStatus(dialog, status);
+    if (status != 0)
+        return;
+    status = DELETEPHONEBOOKENTRY(phoneBookPath, position, nullptr);
+    ShowStoreStatus(dialog, status);
+    if (status == 0)
+        PACKPHONEBOOK(phoneBookPath);
+}
+
 // Stores the working record over the entry at position, which bears its new ID; false
 // when another program's change made the position stale, so that OK can be pressed again.
-bool ReplaceEntry(HWND dialog, DWORD position)
+bool ReplaceEntry(HWND dialog, DWORD position, bool oldEntryThere)
 {
     WORD status = SETPHONEBOOKENTRY(phoneBookPath, position, &workingRecord, -1, nullptr);
     ShowStoreStatus(dialog, status);
@@ -241,44 +274,48 @@ bool ReplaceEntry(HWND dialog, DWORD position)
     ClearEditorFields(dialog);
     ResetPhoneTable(dialog);
     ShowEditorTitle(dialog);
-    status = FINDPHONEBOOKENTRYNAME(phoneBookPath, oldRecordId, &position);
-    ShowStoreStatus(dialog, status);
-    if (status != 0)
-        return true;
-    status = DELETEPHONEBOOKENTRY(phoneBookPath, position, nullptr);
-    ShowStoreStatus(dialog, status);
-    if (status == 0)
-        PACKPHONEBOOK(phoneBookPath);
+    DeleteOldEntry(dialog, oldEntryThere);
     return true;
 }
 
 // The entry moves to a free ID: the new one is added before the old one is deleted, so
 // that a failure on the way leaves the entry in the store under one of its IDs.
-void RekeyEntry(HWND dialog)
+void RekeyEntry(HWND dialog, bool oldEntryThere)
 {
     if (!ISOURPHONEBOOK(phoneBookPath))
         return;
     WORD status = ADDPHONEBOOKENTRY(phoneBookPath, &workingRecord);
     ShowStoreStatus(dialog, status);
-    if (status == 0) {
-        DWORD position = 0;
-        status = FINDPHONEBOOKENTRYNAME(phoneBookPath, oldRecordId, &position);
-        ShowStoreStatus(dialog, status);
-        if (status == 0) {
-            status = DELETEPHONEBOOKENTRY(phoneBookPath, position, nullptr);
-            ShowStoreStatus(dialog, status);
-            if (status == 0)
-                PACKPHONEBOOK(phoneBookPath);
-        }
-    }
+    if (status == 0)
+        DeleteOldEntry(dialog, oldEntryThere);
     FillEntryList(dialog, kSortByRecordId);
 }
 
-void SaveUnderRecordId(HWND dialog)
+// Over the entry at position, the one checked (appended when it is gone): the store refuses
+// the position when another program committed since the check, and false asks for a check
+// again.
+bool StoreOverCheckedEntry(HWND dialog, DWORD position)
 {
-    WORD status = SAVEPHONEBOOKENTRY(phoneBookPath, workingRecord.recordId, &workingRecord, 0);
-    if (status != 0)
-        ShowStoreStatus(dialog, status);
+    WORD status = position != 0 ? SETPHONEBOOKENTRY(phoneBookPath, position, &workingRecord, -1, nullptr)
+                                : SAVEPHONEBOOKENTRY(phoneBookPath, workingRecord.recordId, &workingRecord, 0);
+    if (status == DIRSTORE_CHANGED_ELSEWHERE)
+        return false;
+    ShowStoreStatus(dialog, status);
+    return true;
+}
+
+// Another program's version of the entry in the controls, edited from as if just opened.
+void ShowOtherVersion(HWND dialog, const PhoneBookRecord& other)
+{
+    workingRecord = other;
+    ShowTextFields(dialog);
+    ShowSerialChoices(dialog);
+    LoadPhonesFromRecord(dialog, workingRecord);
+    ShowParityCheckAndConnect(dialog);
+    ClearRecordIdFlags();
+    SetOpeningPhoneButtons(dialog);
+    ShowEditorTitle(dialog);
+    FocusEditorField(dialog, 0);
 }
 
 }  // namespace
@@ -328,23 +365,38 @@ void ReadEditorControls(HWND dialog, PhoneBookRecord* record)
     ReadDefaultConnect(dialog, record);
 }
 
-bool SaveEditedRecord(HWND dialog)
+EditOutcome SaveEditedRecord(HWND dialog)
 {
-    if (std::strcmp(workingRecord.recordId, oldRecordId) == 0) {
-        SaveUnderRecordId(dialog);
-        return true;
+    for (int attempt = 0; attempt < kStoreAttempts; ++attempt) {
+        DWORD position = 0;
+        PhoneBookRecord other;
+        switch (CheckOpenedEntry(dialog, oldRecordId, &position, &other)) {
+        case OpenedEntryCheck::StayOpen:
+            return EditOutcome::StayOpen;
+        case OpenedEntryCheck::LeaveDeleted:
+            return EditOutcome::LeftDeleted;
+        case OpenedEntryCheck::ShowOther:
+            ShowOtherVersion(dialog, other);
+            return EditOutcome::StayOpen;
+        case OpenedEntryCheck::Store:
+            break;
+        }
+        if (std::strcmp(workingRecord.recordId, oldRecordId) != 0) {
+            DWORD taken = 0;
+            if (FINDPHONEBOOKENTRYNAME(phoneBookPath, workingRecord.recordId, &taken) != 0) {
+                RekeyEntry(dialog, position != 0);
+                return EditOutcome::Stored;
+            }
+            if (ShowFormattedMessage(dialog, IDS_CONFIRM_REPLACE_RECORD, IDS_PHONE_BOOK_CAPTION,
+                                     workingRecord.recordId, MB_YESNO) == IDYES)
+                return ReplaceEntry(dialog, taken, position != 0) ? EditOutcome::Stored : EditOutcome::StayOpen;
+            lstrcpynA(workingRecord.recordId, oldRecordId, sizeof workingRecord.recordId);
+        }
+        if (StoreOverCheckedEntry(dialog, position))
+            return EditOutcome::Stored;
     }
-    DWORD position = 0;
-    if (FINDPHONEBOOKENTRYNAME(phoneBookPath, workingRecord.recordId, &position) != 0) {
-        RekeyEntry(dialog);
-        return true;
-    }
-    if (ShowFormattedMessage(dialog, IDS_CONFIRM_REPLACE_RECORD, IDS_PHONE_BOOK_CAPTION, workingRecord.recordId,
-                             MB_YESNO) == IDYES)
-        return ReplaceEntry(dialog, position);
-    lstrcpynA(workingRecord.recordId, oldRecordId, sizeof workingRecord.recordId);
-    SaveUnderRecordId(dialog);
-    return true;
+    ShowStoreStatus(dialog, DIRSTORE_CHANGED_ELSEWHERE);
+    return EditOutcome::StayOpen;
 }
 
 void AddNewRecord(HWND dialog)

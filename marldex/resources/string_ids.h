@@ -39,6 +39,8 @@
 // Record editor
 #define IDS_EDITOR_TOTAL_ENTRIES 111 /* appended to the editor caption */
 #define IDS_CONFIRM_REPLACE_RECORD 182
+#define IDS_ENTRY_CHANGED_ELSEWHERE 183 /* another program changed the edited entry */
+#define IDS_ENTRY_DELETED_ELSEWHERE 185 /* another program deleted the edited entry */
 #define IDS_ERROR_CAPTION 1022
 #define IDS_NO_PHONE_NUMBER 1023
 #define IDS_EMPTY_PHONE_NUMBER 1024

@@ -2,6 +2,7 @@
 // before that change never reaches another entry; the list is brought up to date.
 #include "browser_test_ids.h"
 #include "dirstore.h"
+#include "marldex.h"
 #include "other_program.h"
 #include "phone_book_fixture.h"
 
@@ -80,4 +81,33 @@ TEST_F(PhoneBookTest, deleteAfterAnotherProgramsChangeFirstBringsTheListUpToDate
     DWORD count = 0;
     EXPECT_EQ(GETNUMPHONEBOOKENTRIES(BookPath().c_str(), &count), 0);
     EXPECT_EQ(count, 2u);
+}
+
+TEST_F(PhoneBookTest, aBookTurnedReadOnlyAfterTheFillIsReadBackByTheOrderItWasFilledBy)
+{
+    SetIniSortMode("601");
+    AddEntries({Entry("AAA", "Zimmer"), Entry("MMM", "Miller"), Entry("ZZZ", "Adams")});
+    const struct {
+        int line;
+        int button;
+        int result;
+        const char* recordId;
+    } cases[] = {{0, IDOK, 1, "ZZZ"}, {2, IDC_PB_DIAL, MARLDEX_RESULT_DIAL, "AAA"}};
+    for (const auto& c : cases) {
+        SetFileAttributesA(BookPath().c_str(), FILE_ATTRIBUTE_NORMAL);
+        PhoneBookRecord caller = Entry("MMM", "Miller");
+        DialogScript script;
+        script.WaitFor("Phone Book")
+            .Inspect([](const DialogView& book) {
+                EXPECT_EQ(book.Items(IDC_PB_LIST), (Lines{"Adams", "Miller", "Zimmer"}));
+            })
+            // Filled in name order; now the book may no longer be changed.
+            .Do([&](HWND) { ASSERT_TRUE(SetFileAttributesA(BookPath().c_str(), FILE_ATTRIBUTE_READONLY)); })
+            .PickItem(IDC_PB_LIST, c.line)
+            .Inspect([&](const DialogView& book) { EXPECT_EQ(book.Text(IDC_PB_RECORD_ID), c.recordId); })
+            .Click(c.button);
+        EXPECT_EQ(Select(script, &caller), c.result) << "line " << c.line;
+        EXPECT_STREQ(caller.recordId, c.recordId) << "line " << c.line;
+    }
+    SetFileAttributesA(BookPath().c_str(), FILE_ATTRIBUTE_NORMAL);
 }

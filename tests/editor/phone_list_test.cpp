@@ -142,9 +142,11 @@ TEST_F(EditorTest, aTypedLocationThatBeginsAnOfferedOneIsStoredAsTypedUntilItIsS
 
 TEST_F(EditorHereTest, removingTheCurrentLastNumberMakesTheOneBeforeItCurrent)
 {
-    AddEntries({ThreeNumbers()});
-    workingRecord = ThreeNumbers();
-    workingRecord.currentPhone = 2;
+    // The editor opens on the entry as stored, its last number current.
+    PhoneBookRecord opened = ThreeNumbers();
+    opened.currentPhone = 2;
+    AddEntries({opened});
+    workingRecord = opened;
     chosenPhoneIndex = kNoPhoneChosen;
     DialogScript script;
     script.WaitFor(EditCaption(1))

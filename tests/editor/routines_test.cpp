@@ -48,6 +48,8 @@ TEST(EditorRoutines, theProposalComesFromTheNamesOrElseTheCompany)
         {"Smith", "", "", "Smith"},
         {"", "Mary Ann", "", "MaryAnn"},
         {"Fitzgerald", "Jonathan", "", "JFtzgrld"},
+        // Exactly the field's 8 characters: nothing to shorten, the vowels stay.
+        {"Bennett", "Ann", "", "ABennett"},
         {"", "", "Acme Widgets Inc", "AcmWdgts"},
         {"", "", "", ""},
         {"Smith", "John", "Acme Widgets Inc", "JSmith"},

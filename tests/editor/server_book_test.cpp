@@ -2,6 +2,7 @@
 // works with them: open, tabs, search, sort, delete, edit with a changed ID, add.
 #include "editor_fixture.h"
 
+#include "other_program.h"
 #include "server_book.h"
 
 namespace {
@@ -82,4 +83,26 @@ TEST_F(ServerBookTest, theBrowserAndTheEditorWorkOverAServerBookAsOverAFile)
     EXPECT_EQ(RunOnServer(BookPath(), "DO $$BEGIN IF (SELECT count(*) FROM phone_book_entries) <> 4"
                                       " THEN RAISE EXCEPTION 'not four entries'; END IF; END$$"),
               "");
+}
+
+TEST_F(ServerBookTest, anEntryAnotherProgramChangedOnTheServerIsStoredOverOnlyWhenTheUserSaysSo)
+{
+    AddEntries({Entry("A1", "Adams"), Entry("B2", "Baker")});
+    EditEntry("B2", [&](DialogScript& s) {
+        s.SetText(IDC_ED_LAST_NAME, "Brown")
+            .Do([&](HWND) { ASSERT_EQ(RunOtherProgram("rename", BookPath(), "B2=Black"), 0u); })
+            .Click(IDOK)
+            .WaitFor("Phone Book")
+            .Inspect([](const DialogView& box) {
+                EXPECT_EQ(box.MessageText().rfind("Phone Book Record (B2) was changed by another program", 0), 0u)
+                    << box.MessageText();
+            })
+            .Answer(IDNO)
+            .WaitFor(EditCaption(2))
+            .Inspect([](const DialogView& editor) { EXPECT_EQ(editor.Text(IDC_ED_LAST_NAME), "Black"); })
+            .SetText(IDC_ED_COMMENTS, "seen")
+            .Click(IDOK);
+    });
+    EXPECT_STREQ(Stored("B2").lastName, "Black");
+    EXPECT_STREQ(Stored("B2").comments, "seen");
 }

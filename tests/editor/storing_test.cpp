@@ -46,6 +46,14 @@ TEST_F(EditorTest, editModeWithAFreeIdMovesTheEntryAndRefillsTheList)
     EXPECT_STREQ(Stored("Z").lastName, "Adams");
 }
 
+TEST_F(EditorTest, editModeWithTheIdChangedOnlyInLetterCaseMovesTheEntry)
+{
+    AddEntries({Entry("ALPHA", "Adams"), Entry("BRAVO", "Baker"), Entry("CHARLIE", "Clark")});
+    EditEntry("BRAVO", [](DialogScript& s) { s.SetText(IDC_ED_RECORD_ID, "Bravo").Click(IDOK); });
+    EXPECT_EQ(StoredIds(), (Items{"ALPHA", "Bravo", "CHARLIE"}));
+    EXPECT_STREQ(Stored("Bravo").lastName, "Baker");
+}
+
 TEST_F(EditorTest, addModeWithAnExistingIdEndsOnYesAndStaysOnNo)
 {
     AddEntries({Entry("A", "Adams"), Entry("B", "Baker")});

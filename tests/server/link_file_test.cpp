@@ -26,7 +26,7 @@ struct LinkCase {
 
 }  // namespace
 
-TEST(ServerLinkFiles, refusesALinkFileWithAPasswordOrNoServerAndLeavesEveryFileAlone)
+TEST(ServerLinkFiles, refusesALinkFileWithAPasswordAKeyNotAllowedOrNoServerAndLeavesEveryFileAlone)
 {
     std::string server = TestServer();
     ASSERT_FALSE(server.empty());
@@ -38,6 +38,16 @@ TEST(ServerLinkFiles, refusesALinkFileWithAPasswordOrNoServerAndLeavesEveryFileA
         {"a password in braces", head + "Connection=" + server + ";Pwd={" + kSecret + ";x}\r\n",
          DIRSTORE_LINK_PASSWORD},
         {"a password line of its own", head + "Connection=" + server + "\r\nPassword=" + kSecret + "\r\n",
+         DIRSTORE_LINK_PASSWORD},
+        {"a password inside pqopt", head + "Connection=" + server + ";pqopt={password=" + kSecret + "}\r\n",
+         DIRSTORE_LINK_PASSWORD},
+        {"pqopt with no password", head + "Connection=" + server + ";pqopt={options=-csearch_path=public}\r\n",
+         DIRSTORE_LINK_PASSWORD},
+        {"SQL run at connection", head + "Connection=" + server + ";ConnSettings={SET search_path TO public}\r\n",
+         DIRSTORE_LINK_PASSWORD},
+        {"a key the driver does not know", head + "Connection=" + server + ";Frobnicate=1\r\n", DIRSTORE_LINK_PASSWORD},
+        {"a password line after 64 KB of comments",
+         head + "Connection=" + server + "\r\n" + std::string(70000, ';') + "\r\nPWD=" + kSecret + "\r\n",
          DIRSTORE_LINK_PASSWORD},
         {"no Connection line", head + "Server=127.0.0.1\r\n", DIRSTORE_LINK_INCOMPLETE},
         {"an empty Connection", head + "Connection=\r\n", DIRSTORE_LINK_INCOMPLETE},

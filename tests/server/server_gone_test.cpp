@@ -3,7 +3,10 @@
 // works once the server is back.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "messages.h"
@@ -17,6 +20,8 @@ namespace {
 
 // Far above the store's own bounds (a login gives up after 3 s), far below a hang.
 const DWORD kNoHang = 10000;
+// A call on a server that stops answering: beyond the bound of a round trip and a login.
+const DWORD kFrozenHang = 60000;
 
 class ServerGone : public testing::Test {
 protected:
@@ -110,4 +115,43 @@ TEST_F(ServerGone, anotherProgramsChangeWhileTheServerWasAwayStillMakesOldPositi
     relay_->Start();
     EXPECT_EQ(DELETEPHONEBOOKENTRY(path_.c_str(), position, nullptr), DIRSTORE_CHANGED_ELSEWHERE);
     EXPECT_EQ(Ids(path_), (Ids_{"B", "C"}));
+}
+
+TEST_F(ServerGone, aServerThatStopsAnsweringGivesTheUnreachableStatusWithinTheBoundAndNothingIsLost)
+{
+    DWORD position = 0;
+    ASSERT_EQ(FINDPHONEBOOKENTRYNAME(path_.c_str(), "B", &position), DIRSTORE_OK);
+    relay_->Freeze();
+    PhoneBookRecord d = Entry("D");
+    DWORD count = 0;
+    const struct {
+        const char* call;
+        std::function<WORD()> run;
+    } calls[] = {
+        {"add", [&] { return ADDPHONEBOOKENTRY(path_.c_str(), &d); }},
+        {"count", [&] { return GETNUMPHONEBOOKENTRIES(path_.c_str(), &count); }},
+        {"read", [&] {
+             PhoneBookRecord read;
+             return GETPHONEBOOKENTRY(path_.c_str(), position, &read, nullptr);
+         }},
+    };
+    for (const auto& c : calls) {
+        SCOPED_TRACE(c.call);
+        // The call on a thread of its own, so that a hang fails the test instead of holding it.
+        std::atomic<WORD> status{0xFFFF};
+        DWORD started = GetTickCount();
+        std::thread call([&] { status = c.run(); });
+        while (status == 0xFFFF && GetTickCount() - started < kFrozenHang)
+            Sleep(50);
+        DWORD took = GetTickCount() - started;
+        if (status == 0xFFFF)
+            relay_->Thaw();
+        call.join();
+        EXPECT_EQ(status, DIRSTORE_SERVER_UNREACHABLE);
+        EXPECT_LT(took, kFrozenHang) << "the call hung on the frozen server";
+        relay_->Freeze();
+    }
+    relay_->Thaw();
+    ASSERT_EQ(GETNUMPHONEBOOKENTRIES(path_.c_str(), &count), DIRSTORE_OK);
+    EXPECT_EQ(Ids(path_), (Ids_{"A", "B", "C"})) << "a call the server never answered was applied";
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
 
 namespace {
 
@@ -92,6 +93,11 @@ void ServerRelay::Listen()
 void ServerRelay::Pump(Link* link)
 {
     while (!link->cut) {
+        if (*link->frozen) {
+            // What arrives meanwhile stays in the sockets, acknowledged and never answered.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            continue;
+        }
         fd_set set;
         FD_ZERO(&set);
         FD_SET(link->client, &set);
@@ -128,6 +134,7 @@ void ServerRelay::AcceptLoop(SOCKET listener)
         auto link = std::make_unique<Link>();
         link->client = client;
         link->server = server;
+        link->frozen = &frozen_;
         link->pump = std::thread(Pump, link.get());
         links_.push_back(std::move(link));
     }
@@ -169,6 +176,16 @@ void ServerRelay::Start()
 void ServerRelay::Cut()
 {
     CloseLinks();
+}
+
+void ServerRelay::Freeze()
+{
+    frozen_ = true;
+}
+
+void ServerRelay::Thaw()
+{
+    frozen_ = false;
 }
 
 int PortOf(const std::string& connection)

@@ -26,12 +26,17 @@ public:
     void Start();
     // Cuts every connection but goes on listening: a server restarted between two calls.
     void Cut();
+    // Stops forwarding, with every socket kept open and new connections taken: a server
+    // that stops answering without closing anything (frozen, or a network cut).
+    void Freeze();
+    void Thaw();
 
 private:
     struct Link {
         SOCKET client;
         SOCKET server;
         std::atomic<bool> cut{false};
+        const std::atomic<bool>* frozen;
         std::thread pump;
     };
     void Listen();
@@ -43,6 +48,7 @@ private:
     int port_ = 0;
     SOCKET listener_ = INVALID_SOCKET;
     std::atomic<bool> stopping_{false};
+    std::atomic<bool> frozen_{false};
     std::thread acceptor_;
     std::mutex mutex_;
     std::vector<std::unique_ptr<Link>> links_;

@@ -21,6 +21,23 @@ int DoWork(const char* action, const char* path, const char* arg)
             return 10;
         return DELETEPHONEBOOKENTRY(path, 1, nullptr) == DIRSTORE_OK && PACKPHONEBOOK(path) == DIRSTORE_OK ? 0 : 11;
     }
+    if (strcmp(action, "rename") == 0 || strcmp(action, "delete") == 0) {
+        // arg: the record ID, for "rename" followed by "=" and the new last name.
+        char recordId[sizeof(PhoneBookRecord::recordId)] = "";
+        const char* lastName = strchr(arg, '=');
+        lstrcpynA(recordId, arg, lastName && lastName - arg < static_cast<int>(sizeof recordId)
+                                     ? static_cast<int>(lastName - arg + 1)
+                                     : static_cast<int>(sizeof recordId));
+        DWORD position = 0;
+        PhoneBookRecord entry{};
+        if (FINDPHONEBOOKENTRYNAME(path, recordId, &position) != DIRSTORE_OK ||
+            GETPHONEBOOKENTRY(path, position, &entry, nullptr) != DIRSTORE_OK)
+            return 13;
+        if (action[0] == 'd')
+            return DELETEPHONEBOOKENTRY(path, position, nullptr) == DIRSTORE_OK && PACKPHONEBOOK(path) == DIRSTORE_OK ? 0 : 14;
+        lstrcpynA(entry.lastName, lastName ? lastName + 1 : "", sizeof entry.lastName);
+        return SETPHONEBOOKENTRY(path, position, &entry, -1, nullptr) == DIRSTORE_OK ? 0 : 15;
+    }
     if (strcmp(action, "add") == 0) {
         PhoneBookRecord entry{};
         lstrcpynA(entry.recordId, arg, sizeof entry.recordId);

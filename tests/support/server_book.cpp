@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "test_paths.h"
 
@@ -27,9 +28,19 @@ std::string Diagnostics(SQLSMALLINT type, SQLHANDLE handle)
     return all;
 }
 
-// Runs sql on a connection of its own; the first failure's SQLSTATE and words, or "".
-std::string Run(const std::string& connection, const std::string& sql)
+const char kSchemaKey[] = ";Schema=";
+
+// Runs sql on a connection of its own; the first failure's SQLSTATE and words, or "". The
+// store's own key Schema, last in the connection string, is the search path here too.
+std::string Run(std::string connection, const std::string& sql)
 {
+    std::vector<std::string> statements;
+    size_t schema = connection.find(kSchemaKey);
+    if (schema != std::string::npos) {
+        statements.push_back("SET search_path TO " + connection.substr(schema + strlen(kSchemaKey)));
+        connection.erase(schema);
+    }
+    statements.push_back(sql);
     SQLHENV environment = SQL_NULL_HENV;
     SQLHDBC db = SQL_NULL_HDBC;
     SQLHSTMT statement = SQL_NULL_HSTMT;
@@ -46,9 +57,15 @@ std::string Run(const std::string& connection, const std::string& sql)
         failure = "connecting: " + Diagnostics(SQL_HANDLE_DBC, db);
     } else {
         SQLAllocHandle(SQL_HANDLE_STMT, db, &statement);
-        SQLRETURN rc = SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS);
-        if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA)
-            failure = Diagnostics(SQL_HANDLE_STMT, statement);
+        for (const std::string& text : statements) {
+            SQLRETURN rc =
+                SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.c_str())), SQL_NTS);
+            if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
+                failure = Diagnostics(SQL_HANDLE_STMT, statement);
+                break;
+            }
+            SQLFreeStmt(statement, SQL_CLOSE);
+        }
         SQLFreeHandle(SQL_HANDLE_STMT, statement);
         SQLDisconnect(db);
     }
@@ -87,7 +104,7 @@ std::string MakeServerBook(const std::string& linkPath)
             return "";
         }
         // The schema is the connection's search path: the store's tables go there.
-        std::string connection = server + ";pqopt={options=-csearch_path=" + schema + "}";
+        std::string connection = server + kSchemaKey + schema;
         WriteWholeFile(linkPath, "[Server phone book]\r\nConnection=" + connection + "\r\n");
         return linkPath;
     }

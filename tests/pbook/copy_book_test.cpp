@@ -1,0 +1,76 @@
+// build/bin/copy_book.exe as a user runs it from a console: every failure is told on
+// standard error with the store's own words and a nonzero status, never in a message box
+// that would keep the run from ending.
+#include "pbook_fixture.h"
+
+#include <windows.h>
+
+#include "dirstore.h"
+#include "installed_module.h"
+#include "test_paths.h"
+
+namespace {
+
+class CopyBook : public PbookTest {
+protected:
+    ProcessResult Run(const std::vector<std::string>& arguments)
+    {
+        return RunProgram(InstalledBinDir() + "\\copy_book.exe", arguments);
+    }
+    bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+};
+
+}  // namespace
+
+TEST_F(CopyBook, copiesEveryEntryNotMarkedDeletedIntoANewBook)
+{
+    AddEntries(Book(), {MakeEntry("A", "Adams", "", ""), MakeEntry("B", "Baker", "", ""), MakeEntry("C", "Clark", "", "")});
+    ASSERT_EQ(DELETEPHONEBOOKENTRY(Book().c_str(), 2, nullptr), 0);
+    ProcessResult run = Run({Book(), PathOf("copy.pbk")});
+    EXPECT_EQ(run.status, 0u) << Described(run);
+    std::vector<PhoneBookRecord> copied = Entries(PathOf("copy.pbk"));
+    ASSERT_EQ(copied.size(), 2u);
+    EXPECT_STREQ(copied[0].recordId, "A");
+    EXPECT_STREQ(copied[1].recordId, "C");
+}
+
+TEST_F(CopyBook, helpGoesToStandardOutputAndAUsageErrorToStandardErrorWithStatus2)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        unsigned long status;
+    } cases[] = {{{"--help"}, 0}, {{}, 2}, {{"one.pbk"}, 2}, {{"a.pbk", "b.pbk", "c.pbk"}, 2}, {{"--bogus", "b.pbk"}, 2}};
+    for (const auto& c : cases) {
+        ProcessResult run = Run(c.arguments);
+        EXPECT_EQ(run.status, c.status) << Described(run);
+        const std::string& usage = c.status == 0 ? run.out : run.err;
+        EXPECT_EQ(usage.rfind("usage: copy_book FROM TO", 0), 0u) << Described(run);
+        EXPECT_EQ(c.status == 0 ? run.err : run.out, "") << Described(run);
+    }
+}
+
+TEST_F(CopyBook, aFailureSaysWhyOnStandardErrorAndMakesNoTarget)
+{
+    WriteWholeFile(PathOf("notes.pbk"), "These are my notes, not a phone book.\r\n");
+    AddEntries(PathOf("full.pbk"), {MakeEntry("X", "Xu", "", "")});
+    AddEntries(Book(), {MakeEntry("A", "Adams", "", "")});
+    CreateDirectoryA(PathOf("folder").c_str(), nullptr);
+    const struct {
+        std::string from;
+        std::string to;
+        const char* says;
+        bool targetMade;
+    } cases[] = {
+        {PathOf("missing.pbk"), PathOf("copy1.pbk"), "missing.pbk: no such phone book", false},
+        {PathOf("notes.pbk"), PathOf("copy2.pbk"), "notes.pbk: Error:  Invalid Phone Book", false},
+        {Book(), PathOf("folder"), "folder: Error opening Phone Book file", true},
+        {Book(), PathOf("full.pbk"), "full.pbk is not empty (1 entries)", true},
+    };
+    for (const auto& c : cases) {
+        ProcessResult run = Run({c.from, c.to});
+        EXPECT_EQ(run.status, 1u) << Described(run);
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << Described(run);
+        EXPECT_EQ(run.out, "") << Described(run);
+        EXPECT_EQ(Exists(c.to), c.targetMade) << c.to;
+    }
+}
