@@ -21,7 +21,7 @@ files="README.txt copy_book.exe dirstore.dll marldex.dll pbook.exe phones.pbk te
     tipward-help.txt tipward.dll"
 
 # The value after NAME in a binary's version resource (UTF-16 strings).
-version_value() { strings -e l "$1" | sed -n "/^$2\$/{n;p;q}"; }
+version_value() { x86_64-w64-mingw32-strings -e l "$1" | sed -n "/^$2\$/{n;p;q}"; }
 
 for kind in win64 win32; do
     zip=$dist/marldex-$version-$kind.zip
