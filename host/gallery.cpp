@@ -12,11 +12,12 @@
 #include "resources/browser_ids.h"
 #include "resources/editor_ids.h"
 #include "resources/protocol_ids.h"
+#include "resources/settings_ids.h"
 #include "screenshot.h"
 
 namespace {
 
-enum class Act { Shoot, Click, PickLine, PressF1, OpenEditor };
+enum class Act { Shoot, Click, PickLine, PressF1, OpenEditor, ChooseTab };
 
 struct Step {
     const char* caption;  // the active window's caption begins so
@@ -30,6 +31,8 @@ Step Shoot(const char* caption, const char* picture) { return {caption, Act::Sho
 Step Click(const char* caption, int id) { return {caption, Act::Click, id}; }
 Step Pick(const char* caption, int list, int line) { return {caption, Act::PickLine, list, line}; }
 Step F1(const char* caption) { return {caption, Act::PressF1}; }
+// A click on a letter tab of the Phone Book, which also moves the focus off the buttons.
+Step Tab(int id) { return {"Phone Book", Act::ChooseTab, id}; }
 // The library shows the editor's CGA variants on a screen at most 200 pixels high, too low
 // to see them whole: the same template opened as the Phone Book opens the editor, over the
 // Phone Book, right after the editor of the same mode.
@@ -40,21 +43,22 @@ void Append(std::vector<Step>& steps, std::initializer_list<Step> more)
     steps.insert(steps.end(), more);
 }
 
-// The Phone Book in one order, through Sort By as a user chooses it.
-void SortAndShoot(std::vector<Step>& steps, int line, const char* picture)
+// The Phone Book in one order, through Sort By as a user chooses it, then on a letter
+// tab, as it looks in use.
+void SortAndShoot(std::vector<Step>& steps, int line, int tab, const char* picture)
 {
     Append(steps, {Click("Phone Book", IDC_PB_SORT), Pick("Sort By", IDC_SORTBY_LIST, line), Click("Sort By", IDOK),
-                   Shoot("Phone Book", picture)});
+                   Tab(tab), Shoot("Phone Book", picture)});
 }
 
 std::vector<Step> FullTour()
 {
     std::vector<Step> steps;
-    SortAndShoot(steps, 0, "phonebook");
+    SortAndShoot(steps, 1, IDC_PB_TAB_IL, "phonebook");
     Append(steps, {Click("Phone Book", IDC_PB_SORT), Shoot("Sort By", "sort-by"), Click("Sort By", IDCANCEL)});
-    SortAndShoot(steps, 1, "phonebook-name");
-    SortAndShoot(steps, 2, "phonebook-company");
-    SortAndShoot(steps, 0, nullptr);
+    SortAndShoot(steps, 1, IDC_PB_TAB_ST, "phonebook-name");
+    SortAndShoot(steps, 2, IDC_PB_TAB_MO, "phonebook-company");
+    SortAndShoot(steps, 0, IDC_PB_TAB_AD, nullptr);
     Append(steps, {Click("Phone Book", IDC_PB_SEARCH), Shoot("Search", "search"), Click("Search", IDCANCEL),
                    F1("Phone Book"), Shoot("Help", "help"), Click("Help", IDOK),
                    Click("Phone Book", IDC_PB_EDIT), Shoot("Edit Record", "edit-record"),
@@ -129,6 +133,17 @@ bool Perform(const Step& step, HWND window)
     case Act::OpenEditor:
         // The steps that follow run in this dialog's own loop, from the same timer.
         return DialogBoxParamA(GetModuleHandleA("marldex.dll"), step.picture, window, EDITDLGBOXPROC, 0) != -1;
+    case Act::ChooseTab: {
+        HWND tab = GetDlgItem(window, step.id);
+        if (!tab)
+            return false;
+        RECT area{};
+        GetClientRect(tab, &area);
+        LPARAM at = MAKELPARAM(area.right / 2, area.bottom / 2);
+        PostMessageA(tab, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        PostMessageA(tab, WM_LBUTTONUP, 0, at);
+        return true;
+    }
     case Act::PressF1: {
         HWND target = GetFocus() ? GetFocus() : window;
         UINT scan = MapVirtualKeyA(VK_F1, MAPVK_VK_TO_VSC);
@@ -177,10 +192,28 @@ void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD)
     }
 }
 
+// The status window as a host fills it halfway through receiving a file.
+void FillStatus(HWND dialog)
+{
+    const struct {
+        int id;
+        const char* text;
+    } values[] = {{IDC_ZS_PROTOCOL, "Zmodem"},        {IDC_ZS_STATUS, "Receiving"},
+                  {IDC_ZS_FILE_NUMBER, "2 of 3"},     {IDC_ZS_FILE_NAME, "PHONES.CSV"},
+                  {IDC_ZS_FILE_SIZE, "48,640"},       {IDC_ZS_BLOCK_CHECK, "CRC-32"},
+                  {IDC_ZS_BYTES_LEFT, "20,480"},      {IDC_ZS_BYTES_TRANSFERRED, "28,160"},
+                  {IDC_ZS_TRANSFER_TIME, "00:00:12"}, {IDC_ZS_CORRECTIONS, "1"},
+                  {IDC_ZS_ERRORS, "0"}};
+    for (const auto& value : values)
+        SetDlgItemTextA(dialog, value.id, value.text);
+}
+
 INT_PTR CALLBACK StatusWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
-    if (message == WM_INITDIALOG)
+    if (message == WM_INITDIALOG) {
+        FillStatus(dialog);
         return TRUE;
+    }
     if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
         EndDialog(dialog, IDCANCEL);
         return TRUE;

@@ -1,6 +1,7 @@
 // The "Search" dialog: the beginning of a list line to look for.
 #include "browser/browser.h"
 #include "core/dialog_help.h"
+#include "core/dialog_procedure.h"
 #include "core/module_state.h"
 #include "marldex.h"
 #include "resources/browser_ids.h"
@@ -24,28 +25,16 @@ BOOL OnInitDialog(HWND dialog)
     return FALSE;
 }
 
+void OnOk(HWND dialog)
+{
+    GetDlgItemTextA(dialog, IDC_SEARCH_TEXT, scratchText, kSearchedLength + 1);
+    lstrcpynA(searchText, scratchText, sizeof searchText);
+    EndDialog(dialog, IDOK);
+}
+
 }  // namespace
 
 INT_PTR CALLBACK SEARCHDLGBOXPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
-    switch (message) {
-    case WM_INITDIALOG:
-        return OnInitDialog(dialog);
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK:
-            GetDlgItemTextA(dialog, IDC_SEARCH_TEXT, scratchText, kSearchedLength + 1);
-            lstrcpynA(searchText, scratchText, sizeof searchText);
-            EndDialog(dialog, IDOK);
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(dialog, IDCANCEL);
-            return TRUE;
-        }
-        return FALSE;
-    case WM_DESTROY:
-        UnregisterDialogHelp(dialog);
-        return FALSE;
-    }
-    return FALSE;
+    return HandleDialogMessage(dialog, message, wParam, {OnInitDialog, OnOk, nullptr});
 }

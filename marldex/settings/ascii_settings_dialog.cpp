@@ -1,6 +1,7 @@
 // The "Ascii File Transfer Settings" dialog: the nine ASCII words of the working record,
 // written when the user confirms; each value edit is enabled only while its option is on.
 #include "core/dialog_help.h"
+#include "core/dialog_procedure.h"
 #include "core/module_state.h"
 #include "core/number16.h"
 #include "core/shared_dialogs.h"
@@ -61,7 +62,7 @@ void OnOk(HWND dialog)
     EndDialog(dialog, IDOK);
 }
 
-void OnCommand(HWND dialog, int id)
+BOOL OnCommand(HWND dialog, int id, int)
 {
     switch (id) {
     case IDC_AS_EXPAND_TABS:
@@ -83,28 +84,13 @@ void OnCommand(HWND dialog, int id)
         EnableEdit(dialog, IDC_AS_LINE_DELAY, IDC_AS_LINE_MODE);
         EnableEdit(dialog, IDC_AS_WAIT_CHAR, IDC_AS_LINE_CHAR);
         break;
-    case IDOK:
-        OnOk(dialog);
-        break;
-    case IDCANCEL:
-        EndDialog(dialog, IDCANCEL);
-        break;
     }
+    return TRUE;
 }
 
 }  // namespace
 
 INT_PTR CALLBACK ASCIISETTINGSDLGBOXPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
-    switch (message) {
-    case WM_INITDIALOG:
-        return OnInitDialog(dialog);
-    case WM_COMMAND:
-        OnCommand(dialog, LOWORD(wParam));
-        return TRUE;
-    case WM_DESTROY:
-        UnregisterDialogHelp(dialog);
-        return FALSE;
-    }
-    return FALSE;
+    return HandleDialogMessage(dialog, message, wParam, {OnInitDialog, OnOk, OnCommand});
 }

@@ -1,6 +1,7 @@
 // The "Kermit Settings" dialog: receive and send values side by side, packet sizes kept
 // within what the long-packet choice allows, read from and written to settingsScratch.
 #include "core/dialog_help.h"
+#include "core/dialog_procedure.h"
 #include "core/number16.h"
 #include "core/shared_dialogs.h"
 #include "marldex.h"
@@ -99,7 +100,7 @@ void OnOk(HWND dialog)
     EndDialog(dialog, IDOK);
 }
 
-void OnCommand(HWND dialog, int id, WORD code)
+BOOL OnCommand(HWND dialog, int id, int code)
 {
     switch (id) {
     case IDC_KM_RECEIVE_PACKET:
@@ -129,13 +130,8 @@ void OnCommand(HWND dialog, int id, WORD code)
     case IDC_KM_BINARY:
         ChooseGroupButton(dialog, kFileTypes, id);
         break;
-    case IDOK:
-        OnOk(dialog);
-        break;
-    case IDCANCEL:
-        EndDialog(dialog, IDCANCEL);
-        break;
     }
+    return TRUE;
 }
 
 }  // namespace
@@ -151,15 +147,5 @@ uint16_t ClampPacketSize(HWND dialog, int id, BOOL longPackets)
 
 INT_PTR CALLBACK KERMITSETTINGSDLGBOXPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
-    switch (message) {
-    case WM_INITDIALOG:
-        return OnInitDialog(dialog);
-    case WM_COMMAND:
-        OnCommand(dialog, LOWORD(wParam), HIWORD(wParam));
-        return TRUE;
-    case WM_DESTROY:
-        UnregisterDialogHelp(dialog);
-        return FALSE;
-    }
-    return FALSE;
+    return HandleDialogMessage(dialog, message, wParam, {OnInitDialog, OnOk, OnCommand});
 }

@@ -1,6 +1,7 @@
 // The "Select Protocol" dialog: the entry's file-transfer protocol, with one settings
 // text per protocol kept while it is open, so that several can be edited in one visit.
 #include "core/dialog_help.h"
+#include "core/dialog_procedure.h"
 #include "core/module_state.h"
 #include "core/record_text.h"
 #include "core/shared_dialogs.h"
@@ -93,6 +94,25 @@ void OnOk(HWND dialog)
     EndDialog(dialog, IDOK);
 }
 
+BOOL OnCommand(HWND dialog, int id, int notification)
+{
+    switch (id) {
+    case IDC_SP_SETTINGS:
+        OnSettings(dialog);
+        break;
+    case IDC_SP_LIST:
+        if (notification == LBN_DBLCLK) {
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+        } else if (notification == LBN_SELCHANGE) {
+            int protocol = SelectedProtocol(dialog);
+            if (protocol >= 0 && protocol < kProtocolCount)
+                EnableSettingsButton(dialog, protocol);
+        }
+        break;
+    }
+    return TRUE;
+}
+
 }  // namespace
 
 void LoadProtocolNames()
@@ -111,34 +131,5 @@ INT_PTR RunProtocolSettingsDialog(int protocol, HWND parent)
 
 INT_PTR CALLBACK SELECTPROTOCOLDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
-    switch (message) {
-    case WM_INITDIALOG:
-        return OnInitDialog(dialog);
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDC_SP_SETTINGS:
-            OnSettings(dialog);
-            break;
-        case IDOK:
-            OnOk(dialog);
-            break;
-        case IDCANCEL:
-            EndDialog(dialog, IDCANCEL);
-            break;
-        case IDC_SP_LIST:
-            if (HIWORD(wParam) == LBN_DBLCLK) {
-                SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
-            } else if (HIWORD(wParam) == LBN_SELCHANGE) {
-                int protocol = SelectedProtocol(dialog);
-                if (protocol >= 0 && protocol < kProtocolCount)
-                    EnableSettingsButton(dialog, protocol);
-            }
-            break;
-        }
-        return TRUE;
-    case WM_DESTROY:
-        UnregisterDialogHelp(dialog);
-        return FALSE;
-    }
-    return FALSE;
+    return HandleDialogMessage(dialog, message, wParam, {OnInitDialog, OnOk, OnCommand});
 }

@@ -1,6 +1,7 @@
 // The "Startup" dialog: the entry's startup script, one of the module directory's
 // "*.SCP" files or none.
 #include "core/dialog_help.h"
+#include "core/dialog_procedure.h"
 #include "core/module_state.h"
 #include "core/record_text.h"
 #include "marldex.h"
@@ -41,22 +42,5 @@ void OnOk(HWND dialog)
 
 INT_PTR CALLBACK STARTUPDLGBOXPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
-    switch (message) {
-    case WM_INITDIALOG:
-        return OnInitDialog(dialog);
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK:
-            OnOk(dialog);
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(dialog, IDCANCEL);
-            return TRUE;
-        }
-        return FALSE;
-    case WM_DESTROY:
-        UnregisterDialogHelp(dialog);
-        return FALSE;
-    }
-    return FALSE;
+    return HandleDialogMessage(dialog, message, wParam, {OnInitDialog, OnOk, nullptr});
 }

@@ -1,6 +1,7 @@
 // The "Terminal Settings" dialog: the entry's emulation file, terminal filters and break
 // length, written into the working record on OK.
 #include "core/dialog_help.h"
+#include "core/dialog_procedure.h"
 #include "core/directory_list.h"
 #include "core/module_state.h"
 #include "core/number16.h"
@@ -56,32 +57,23 @@ void OnOk(HWND dialog)
     EndDialog(dialog, IDOK);
 }
 
+// The check boxes, which the dialog ticks itself.
+BOOL OnCommand(HWND dialog, int id, int)
+{
+    switch (id) {
+    case IDC_TERM_UPPER_CASE:
+    case IDC_TERM_LOCAL_ECHO:
+    case IDC_TERM_AUTO_LINEFEED:
+    case IDC_TERM_INPUT_FILTER:
+        ToggleCheckBox(dialog, id);
+        break;
+    }
+    return FALSE;
+}
+
 }  // namespace
 
 INT_PTR CALLBACK TERMINALDLGBOXPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
-    switch (message) {
-    case WM_INITDIALOG:
-        return OnInitDialog(dialog);
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDC_TERM_UPPER_CASE:
-        case IDC_TERM_LOCAL_ECHO:
-        case IDC_TERM_AUTO_LINEFEED:
-        case IDC_TERM_INPUT_FILTER:
-            ToggleCheckBox(dialog, LOWORD(wParam));
-            return FALSE;
-        case IDOK:
-            OnOk(dialog);
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(dialog, IDCANCEL);
-            return TRUE;
-        }
-        return FALSE;
-    case WM_DESTROY:
-        UnregisterDialogHelp(dialog);
-        return FALSE;
-    }
-    return FALSE;
+    return HandleDialogMessage(dialog, message, wParam, {OnInitDialog, OnOk, OnCommand});
 }

@@ -1,6 +1,7 @@
 // The "Zmodem Settings" dialog: settingsScratch's Zmodem settings, and the record's
 // automatic downloading, written when the user confirms.
 #include "core/dialog_help.h"
+#include "core/dialog_procedure.h"
 #include "core/module_state.h"
 #include "core/shared_dialogs.h"
 #include "marldex.h"
@@ -77,7 +78,7 @@ void OnOk(HWND dialog)
     EndDialog(dialog, IDOK);
 }
 
-void OnCommand(HWND dialog, int id)
+BOOL OnCommand(HWND dialog, int id, int)
 {
     switch (id) {
     case IDC_ZM_AUTO_DOWNLOAD:
@@ -98,28 +99,13 @@ void OnCommand(HWND dialog, int id)
     case IDC_ZM_WINDOW_4K:
         windowIndex = ChooseGroupButton(dialog, kWindows, id);
         break;
-    case IDOK:
-        OnOk(dialog);
-        break;
-    case IDCANCEL:
-        EndDialog(dialog, IDCANCEL);
-        break;
     }
+    return TRUE;
 }
 
 }  // namespace
 
 INT_PTR CALLBACK ZMODEMSETTINGSDLGBOXPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
-    switch (message) {
-    case WM_INITDIALOG:
-        return OnInitDialog(dialog);
-    case WM_COMMAND:
-        OnCommand(dialog, LOWORD(wParam));
-        return TRUE;
-    case WM_DESTROY:
-        UnregisterDialogHelp(dialog);
-        return FALSE;
-    }
-    return FALSE;
+    return HandleDialogMessage(dialog, message, wParam, {OnInitDialog, OnOk, OnCommand});
 }

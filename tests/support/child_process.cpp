@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr int kStartAttempts = 5;
+
 std::wstring Wide(const std::string& utf8)
 {
     int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
@@ -46,6 +48,39 @@ HANDLE InheritableFile(const std::string& path, DWORD disposition)
                        disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// One start of the program and its run to the end: 0, or the error of a start refused.
+DWORD RunOnce(const std::string& program, std::wstring command, const std::string& folder, DWORD* status)
+{
+    HANDLE out = InheritableFile(folder + "child-out.txt", CREATE_ALWAYS);
+    HANDLE err = InheritableFile(folder + "child-err.txt", CREATE_ALWAYS);
+    HANDLE in = InheritableFile(folder + "child-in.txt", CREATE_ALWAYS);  // reads as an empty file
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    PROCESS_INFORMATION process = {};
+    DWORD error = 0;
+    if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                        &process)) {
+        error = GetLastError();
+    } else {
+        if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) {
+            ADD_FAILURE() << program << " did not end within a minute";
+            TerminateProcess(process.hProcess, 99);
+            WaitForSingleObject(process.hProcess, INFINITE);
+        }
+        GetExitCodeProcess(process.hProcess, status);
+        CloseHandle(process.hProcess);
+        CloseHandle(process.hThread);
+    }
+    CloseHandle(in);
+    CloseHandle(out);
+    CloseHandle(err);
+    return error;
+}
+
 }  // namespace
 
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments)
@@ -56,35 +91,19 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
     for (const std::string& argument : arguments)
         command += L" " + Quoted(Wide(argument));
 
-    std::string outPath = TestFolder() + "child-out.txt", errPath = TestFolder() + "child-err.txt";
-    std::string inPath = TestFolder() + "child-in.txt";
-    HANDLE out = InheritableFile(outPath, CREATE_ALWAYS), err = InheritableFile(errPath, CREATE_ALWAYS);
-    HANDLE in = InheritableFile(inPath, CREATE_ALWAYS);  // standard input reads as an empty file
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = in;
-    startup.hStdOutput = out;
-    startup.hStdError = err;
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
-                        &process)) {
-        ADD_FAILURE() << "cannot start " << program << " (error " << GetLastError() << ")";
-    } else {
-        if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) {
-            ADD_FAILURE() << program << " did not end within a minute";
-            TerminateProcess(process.hProcess, 99);
-            WaitForSingleObject(process.hProcess, INFINITE);
+    // Under load Wine may refuse to start a process (ERROR_INTERNAL_ERROR) that it starts
+    // when asked again; any other failure is the test's.
+    std::string folder = TestFolder();
+    for (int attempt = 1;; ++attempt) {
+        DWORD error = RunOnce(program, command, folder, &run.status);
+        if (error == 0)
+            break;
+        if (error != ERROR_INTERNAL_ERROR || attempt == kStartAttempts) {
+            ADD_FAILURE() << "cannot start " << program << " (error " << error << ", attempt " << attempt << ")";
+            break;
         }
-        GetExitCodeProcess(process.hProcess, &run.status);
-        CloseHandle(process.hProcess);
-        CloseHandle(process.hThread);
     }
-    CloseHandle(in);
-    CloseHandle(out);
-    CloseHandle(err);
-    run.out = ReadWholeFile(outPath);
-    run.err = ReadWholeFile(errPath);
+    run.out = ReadWholeFile(folder + "child-out.txt");
+    run.err = ReadWholeFile(folder + "child-err.txt");
     return run;
 }
-

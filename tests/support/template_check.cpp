@@ -100,8 +100,17 @@ void ExpectTemplates(const std::vector<TemplateCase>& cases)
     }
 }
 
+namespace {
+
+INT_PTR CALLBACK IgnoringDialogProc(HWND, UINT, WPARAM, LPARAM)
+{
+    return FALSE;
+}
+
+}  // namespace
+
 MadeDialog::MadeDialog(HMODULE module, const char* name)
-    : dialog_(CreateDialogA(module, name, nullptr, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }))
+    : dialog_(CreateDialogA(module, name, nullptr, IgnoringDialogProc))
 {
 }
 
