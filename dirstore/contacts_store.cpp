@@ -217,6 +217,23 @@ void ContactsStore::SaveAll(const PhoneBookRecord*, size_t)
     Fail(DIRSTORE_READ_ONLY);
 }
 
+void ContactsStore::SaveAllIfUnchanged(const PhoneBookRecord*, size_t)
+{
+    Fail(DIRSTORE_READ_ONLY);
+}
+
+void ContactsStore::ReadAll(RecordCallback callback, void* context)
+{
+    Observe();
+    baseline_.Renew();
+    for (size_t i = 0; i < records_.size(); ++i) {
+        const PhoneBookRecord& record = records_[i];
+        std::string recordId(KeyText(record.recordId));
+        if (callback(context, static_cast<DWORD>(i + 1), 0, DIRSTORE_OK, recordId.c_str(), &record))
+            Fail(DIRSTORE_LISTING_STOPPED);
+    }
+}
+
 void ContactsStore::Check()
 {
     std::string bytes = ReadFileStart(path_, UINT64_MAX);
