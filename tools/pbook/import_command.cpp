@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 
 #include "command_support.h"
@@ -18,6 +19,8 @@ namespace pbook {
 namespace {
 
 constexpr size_t kInBook = static_cast<size_t>(-1);
+// A book that other programs keep changing is given up after this many decisions.
+constexpr int kDecideAttempts = 5;
 
 // What an incoming entry is compared by: the book's entries and those taken before it.
 struct Known {
@@ -232,27 +235,35 @@ int RunImport(const Invocation& invocation)
             return status;
         }
     }
-    std::vector<PhoneBookRecord> present;
-    if (!ReadRecords(book, &present, &progress))
-        return kExitCannotRead;
-
-    Importer importer(present, invocation.replace);
-    for (Incoming& entry : incoming)
-        importer.Take(entry);
-    const std::vector<PhoneBookRecord>& batch = importer.Batch();
-    if (!batch.empty()) {
-        progress.Show("saving " + std::to_string(batch.size()) + " entries to " + book.shown, batch.size());
-        WORD status = SAVEPHONEBOOKENTRIES(book.ansi.c_str(), batch.data(), static_cast<DWORD>(batch.size()));
-        progress.Clear();
-        if (status != DIRSTORE_OK) {
-            ComplainStatus(book, status);
-            Complain(book, "nothing was imported; the book is as it was");
-            return kExitProblem;
+    // Decided on one reading of the book and saved only if no other program changed it
+    // since; otherwise read and decided again.
+    std::unique_ptr<Importer> importer;
+    WORD status = DIRSTORE_CHANGED_ELSEWHERE;
+    for (int attempt = 0; attempt < kDecideAttempts && status == DIRSTORE_CHANGED_ELSEWHERE; ++attempt) {
+        std::vector<PhoneBookRecord> present;
+        if (!ReadRecords(book, &present, &progress))
+            return kExitCannotRead;
+        importer = std::make_unique<Importer>(present, invocation.replace);
+        std::vector<Incoming> entries = incoming;
+        for (Incoming& entry : entries)
+            importer->Take(entry);
+        const std::vector<PhoneBookRecord>& batch = importer->Batch();
+        if (batch.empty()) {
+            status = DIRSTORE_OK;
+            break;
         }
+        progress.Show("saving " + std::to_string(batch.size()) + " entries to " + book.shown, batch.size());
+        status = SAVEPHONEBOOKENTRIESIFUNCHANGED(book.ansi.c_str(), batch.data(), static_cast<DWORD>(batch.size()));
+        progress.Clear();
     }
-    for (const std::string& line : importer.Lines())
+    if (status != DIRSTORE_OK) {
+        ComplainStatus(book, status);
+        Complain(book, "nothing was imported; the book is as it was");
+        return kExitProblem;
+    }
+    for (const std::string& line : importer->Lines())
         Out(line);
-    const Tally& tally = importer.Counts();
+    const Tally& tally = importer->Counts();
     Out(book.shown + ": " + std::to_string(tally.added) + " added, " + std::to_string(tally.replaced) + " replaced, " +
         std::to_string(tally.skipped) + " skipped, " + std::to_string(tally.changed) + " changed");
     return kExitOk;
