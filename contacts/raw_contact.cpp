@@ -9,12 +9,7 @@ bool RawContact::HoldsNothing() const
            comments.empty() && phones.empty();
 }
 
-std::string_view WithoutBom(std::string_view bytes)
-{
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
-        bytes.remove_prefix(3);
-    return bytes;
-}
+const char kHoldsNothing[] = "no name, company, comments or number";
 
 std::string Lower(std::string_view text)
 {

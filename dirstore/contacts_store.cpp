@@ -11,6 +11,7 @@
 #include "dirstore.h"
 #include "file_bytes.h"
 #include "listing.h"
+#include "messages.h"
 #include "record_keys.h"
 
 namespace dirstore {
@@ -114,8 +115,11 @@ void ContactsStore::Observe()
 void ContactsStore::Load(const std::string& bytes)
 {
     contacts::ReadResult read = contacts::ReadContacts(bytes);
-    if (!read.ok)
-        Fail(contacts::Sniff(bytes) == contacts::Format::Unknown ? DIRSTORE_NOT_PHONE_BOOK : DIRSTORE_DAMAGED);
+    if (!read.ok) {
+        // The reader's line and fault go into the message, as pbook shows them.
+        NoteContactsFault(read.error);
+        Fail(read.refused ? DIRSTORE_NOT_PHONE_BOOK : DIRSTORE_DAMAGED);
+    }
     std::vector<PhoneBookRecord> inFile;
     inFile.reserve(read.contacts.size());
     for (const contacts::Contact& contact : read.contacts)
@@ -237,8 +241,11 @@ void ContactsStore::ReadAll(RecordCallback callback, void* context)
 void ContactsStore::Check()
 {
     std::string bytes = ReadFileStart(path_, UINT64_MAX);
-    if (!contacts::ReadContacts(bytes).ok)
+    contacts::ReadResult read = contacts::ReadContacts(bytes);
+    if (!read.ok) {
+        NoteContactsFault(read.error);
         Fail(DIRSTORE_DAMAGED);
+    }
 }
 
 }  // namespace dirstore

@@ -27,7 +27,7 @@ TEST_F(PbookImportRace, anEntryAddedUnderTheSameRecordIdBeforeTheSaveIsReadAgain
     EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
                                   "skipped\tNEWONE\t" + csv + " line 2\tthe record ID is taken",
                                   "added\tNEWTWO\t" + csv + " line 3",
-                                  Book() + ": 1 added, 0 replaced, 1 skipped, 0 changed",
+                                  Book() + ": 1 added, 0 replaced, 1 skipped, 0 changed, 0 dropped",
                               }))
         << Described(run);
     std::vector<PhoneBookRecord> entries = Entries(Book());

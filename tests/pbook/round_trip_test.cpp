@@ -78,7 +78,7 @@ TEST_F(PbookRoundTrip, exportThenImportGivesTheSameEntries)
             << name << ": these entries lose nothing\n" << Described(exported);
         PbookRun imported = RunPbook({"import", back, file});
         EXPECT_EQ(imported.status, 0u) << name << "\n" << Described(imported);
-        EXPECT_EQ(Lines(imported.out).back(), back + ": 8 added, 0 replaced, 0 skipped, 0 changed")
+        EXPECT_EQ(Lines(imported.out).back(), back + ": 8 added, 0 replaced, 0 skipped, 0 changed, 0 dropped")
             << name << "\n" << Described(imported);
         EXPECT_EQ(HeldEntries(Entries(back)), HeldEntries(entries)) << name;
         EXPECT_EQ(RunPbook({"list", back}).out, list.out) << name;

@@ -155,10 +155,11 @@ std::vector<std::string> ShowLines(const PhoneBookRecord& record)
         Line("ASCII output filter", Flag(record.asciiOutputFilter)),
         Line("Function key file", Shown(record.functionKeyFile)),
         Line("Startup script", Shown(record.startupScript)),
-        Line("Host word 883", std::to_string(record.hostWord883)),
-        Line("Host word 885", std::to_string(record.hostWord885)),
-        Line("Host area 1", Hex(record.hostArea1)),
-        Line("Host area 2", Hex(record.hostArea2)),
+        // The host's own data: kept as it is, never read by the phone book.
+        Line("Host's opaque word 1", std::to_string(record.hostWord883)),
+        Line("Host's opaque word 2", std::to_string(record.hostWord885)),
+        Line("Host's opaque bytes 1", Hex(record.hostArea1)),
+        Line("Host's opaque bytes 2", Hex(record.hostArea2)),
     };
     lines.insert(lines.end(), settings.begin(), settings.end());
     return lines;
