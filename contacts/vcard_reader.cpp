@@ -360,8 +360,10 @@ private:
         }
         std::string_view inner = text.substr(4, text.size() - 8);
         std::string kind = Lower(inner);
-        if (kind.size() > 3 && kind.compare(kind.size() - 3, 3, "fax") == 0)
+        if (kind.size() > 3 && kind.compare(kind.size() - 3, 3, "fax") == 0) {
             kind.resize(kind.size() - 3), inner.remove_suffix(3);
+            phone->typeCode = kFaxType;
+        }
         if (kind.size() > 5 && kind.compare(kind.size() - 5, 5, "phone") == 0)
             kind.resize(kind.size() - 5), inner.remove_suffix(5);
         if (!phone->location.empty())
