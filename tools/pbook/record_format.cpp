@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <numeric>
 
 #include "field_values.h"
 #include "record_check.h"
@@ -65,17 +67,25 @@ std::string Joined(const std::vector<std::string>& fields, const char* separator
     return line;
 }
 
+// A field's text in place, for comparisons that run n log n times.
+template <size_t N>
+std::string_view View(const char (&field)[N])
+{
+    const void* end = std::memchr(field, 0, N);
+    return {field, end ? static_cast<size_t>(static_cast<const char*>(end) - field) : N};
+}
+
 int CompareKeys(const PhoneBookRecord& a, const PhoneBookRecord& b, SortKey key)
 {
     switch (key) {
     case SortKey::RecordId:
-        return CompareCaseBlind(FieldText(a.recordId), FieldText(b.recordId));
+        return CompareCaseBlind(View(a.recordId), View(b.recordId));
     case SortKey::Name: {
-        int last = CompareCaseBlind(FieldText(a.lastName), FieldText(b.lastName));
-        return last ? last : CompareCaseBlind(FieldText(a.firstName), FieldText(b.firstName));
+        int last = CompareCaseBlind(View(a.lastName), View(b.lastName));
+        return last ? last : CompareCaseBlind(View(a.firstName), View(b.firstName));
     }
     case SortKey::Company:
-        return CompareCaseBlind(FieldText(a.company), FieldText(b.company));
+        return CompareCaseBlind(View(a.company), View(b.company));
     }
     return 0;
 }
@@ -167,9 +177,16 @@ std::vector<std::string> ShowLines(const PhoneBookRecord& record)
 
 void SortRecords(std::vector<PhoneBookRecord>& records, SortKey key)
 {
-    std::stable_sort(records.begin(), records.end(), [key](const PhoneBookRecord& a, const PhoneBookRecord& b) {
-        return CompareKeys(a, b, key) < 0;
-    });
+    // A record is a kilobyte: positions are sorted, and each record moved once.
+    std::vector<size_t> order(records.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return CompareKeys(records[a], records[b], key) < 0; });
+    std::vector<PhoneBookRecord> sorted;
+    sorted.reserve(records.size());
+    for (size_t at : order)
+        sorted.push_back(records[at]);
+    records.swap(sorted);
 }
 
 bool RecordContains(const PhoneBookRecord& record, const std::string& text)
