@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "messages.h"
 #include "other_program.h"
 #include "store_fixtures.h"
 #include "test_paths.h"
@@ -168,4 +169,16 @@ TEST(DirstoreWholeContactsFile, isReadInRecordIdOrderAndNeverSaved)
     EXPECT_EQ(reader.entries[1].recordId, "ZZorn");
     PhoneBookRecord entry = Entry("B");
     EXPECT_EQ(SAVEPHONEBOOKENTRIESIFUNCHANGED(path.c_str(), &entry, 1), DIRSTORE_READ_ONLY);
+}
+
+TEST(DirstoreWholeContactsFile, aDamagedOneIsDamagedWithItsLineAndFaultInTheMessage)
+{
+    std::string path = TestFolder() + "damaged.csv";
+    WriteWholeFile(path, "First Name,Last Name,Phone\r\nAda,Lovelace,555-0101\r\nGrace,\"Hopper,555-0103\r\n");
+    Reader reader;
+    ASSERT_EQ(READPHONEBOOKENTRIES(path.c_str(), Collect, &reader), DIRSTORE_DAMAGED);
+    EXPECT_TRUE(reader.entries.empty());
+    EXPECT_NE(dirstore::StatusMessage(DIRSTORE_DAMAGED).find("In the contacts file: line 3: unterminated quote"),
+              std::string::npos)
+        << dirstore::StatusMessage(DIRSTORE_DAMAGED);
 }
