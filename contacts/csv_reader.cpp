@@ -39,8 +39,9 @@ public:
                 if (!Quoted(&field))
                     return false;
             } else {
-                size_t end = text_.find_first_of(stops_, pos_);
-                end = end == std::string_view::npos ? text_.size() : end;
+                size_t end = pos_;
+                while (end < text_.size() && text_[end] != separator_ && text_[end] != '\r' && text_[end] != '\n')
+                    ++end;
                 field.assign(text_.substr(pos_, end - pos_));
                 pos_ = end;
             }

@@ -26,6 +26,13 @@ bool EqualsNoCase(std::string_view a, std::string_view b)
     return a.size() == b.size() && Lower(a) == Lower(b);
 }
 
+size_t LineEnd(std::string_view text, size_t from)
+{
+    while (from < text.size() && text[from] != '\r' && text[from] != '\n')
+        ++from;
+    return from;
+}
+
 std::string_view Trim(std::string_view text)
 {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))

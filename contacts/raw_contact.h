@@ -56,6 +56,9 @@ RawRead ReadVcard(const FileText& file);
 // Why a contact that holds nothing is dropped.
 extern const char kHoldsNothing[];
 bool EqualsNoCase(std::string_view a, std::string_view b);
+// Where the line that starts at from ends (its CR or LF), or text.size(): one pass over the
+// bytes, where find_first_of searches its set at every byte.
+size_t LineEnd(std::string_view text, size_t from);
 std::string Lower(std::string_view text);
 std::string_view Trim(std::string_view text);
 

@@ -26,8 +26,8 @@ std::vector<Line> PhysicalLines(std::string_view text)
     size_t number = 1;
     size_t start = 0;
     while (start < text.size()) {
-        size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
+        size_t end = LineEnd(text, start);
+        if (end == text.size()) {
             lines.push_back({number, std::string(text.substr(start))});
             break;
         }
@@ -431,11 +431,11 @@ bool IsVcard(const FileText& file)
 {
     std::string_view text = file.text;
     while (!text.empty()) {
-        size_t end = text.find_first_of("\r\n");
+        size_t end = LineEnd(text, 0);
         std::string_view line = text.substr(0, end);
         if (!IsBlank(line))
             return EqualsNoCase(Trim(line), "BEGIN:VCARD");
-        if (end == std::string_view::npos)
+        if (end == text.size())
             break;
         text.remove_prefix(end + 1);
     }

@@ -72,8 +72,15 @@ ProcessResult Run(const std::string& program, const std::vector<std::string>& ar
     startup.hStdOutput = out;
     startup.hStdError = err;
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW | flags, nullptr, nullptr,
-                        &startup, &process)) {
+    // Wine under load now and then refuses a start (ERROR_INTERNAL_ERROR): that alone is tried again.
+    bool started = false;
+    for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+        started = CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW | flags, nullptr,
+                                 nullptr, &startup, &process) != 0;
+        if (!started && GetLastError() != ERROR_INTERNAL_ERROR)
+            break;
+    }
+    if (!started) {
         ADD_FAILURE() << "cannot start " << program << " (error " << GetLastError() << ")";
     } else {
         if (!wait(process)) {

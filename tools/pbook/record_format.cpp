@@ -189,20 +189,38 @@ void SortRecords(std::vector<PhoneBookRecord>& records, SortKey key)
     records.swap(sorted);
 }
 
-bool RecordContains(const PhoneBookRecord& record, const std::string& text)
+namespace {
+
+// Whether text holds wanted (lower case already), ASCII letter case ignored.
+bool HoldsCaseBlind(std::string_view text, std::string_view wanted)
 {
-    std::string wanted = LowerCase(text);
-    std::string last = FieldText(record.lastName);
-    std::string first = FieldText(record.firstName);
-    std::vector<std::string> haystack = {FieldText(record.recordId), first + " " + last, last + ", " + first,
-                                         FieldText(record.company)};
-    for (size_t i = 0; i < UsedPhones(record); ++i)
-        haystack.push_back(FieldText(record.phones[i].number));
-    for (const std::string& field : haystack) {
-        if (LowerCase(field).find(wanted) != std::string::npos)
+    if (wanted.size() > text.size())
+        return false;
+    for (size_t at = 0; at + wanted.size() <= text.size(); ++at) {
+        size_t i = 0;
+        while (i < wanted.size() && CompareCaseBlind(text.substr(at + i, 1), wanted.substr(i, 1)) == 0)
+            ++i;
+        if (i == wanted.size())
             return true;
     }
     return false;
+}
+
+}  // namespace
+
+bool RecordContains(const PhoneBookRecord& record, const std::string& text)
+{
+    std::string wanted = LowerCase(text);
+    std::string_view last = View(record.lastName), first = View(record.firstName);
+    if (HoldsCaseBlind(View(record.recordId), wanted) || HoldsCaseBlind(View(record.company), wanted))
+        return true;
+    for (size_t i = 0; i < UsedPhones(record); ++i) {
+        if (HoldsCaseBlind(View(record.phones[i].number), wanted))
+            return true;
+    }
+    // A text that runs across the names, as a list shows them or as people say them.
+    std::string names = std::string(first) + " " + std::string(last) + '\0' + std::string(last) + ", " + std::string(first);
+    return HoldsCaseBlind(names, wanted);
 }
 
 }  // namespace pbook
