@@ -175,10 +175,15 @@ std::string DataFolder()
     return folder;
 }
 
+std::string BinFolder()
+{
+    return WindowsPath(MARLDEX_BIN_DIR);
+}
+
 std::string CopyInstallation(const std::string& folder)
 {
     CreateDirectoryA(folder.c_str(), nullptr);
-    std::string bin = WindowsPath(MARLDEX_BIN_DIR) + "\\";
+    std::string bin = BinFolder() + "\\";
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA((bin + "*").c_str(), &found);
     Check(search != INVALID_HANDLE_VALUE, "listing build/bin");

@@ -38,6 +38,8 @@ size_t ResidentKb();
 
 // build/bench-data, as a Windows path.
 std::string DataFolder();
+// build/bin, the installation, as a Windows path without a trailing backslash.
+std::string BinFolder();
 // Copies build/bin into folder (made if missing); returns it with a trailing backslash.
 std::string CopyInstallation(const std::string& folder);
 

@@ -27,6 +27,8 @@ unsigned char AnsiByte(char32_t c)
     return 0;
 }
 
+}  // namespace
+
 void AppendUtf8(std::string& out, char32_t c)
 {
     if (c < 0x80) {
@@ -45,6 +47,8 @@ void AppendUtf8(std::string& out, char32_t c)
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
 }
+
+namespace {
 
 // The length of the well-formed UTF-8 sequence at the start of bytes, 0 when there is
 // none (overlong forms, surrogates and code points past U+10FFFF are not UTF-8).
@@ -106,6 +110,28 @@ AnsiText Utf8ToAnsi(std::string_view utf8)
         utf8.remove_prefix(length);
     }
     return result;
+}
+
+bool ReadsAsUtf8(std::string_view bytes)
+{
+    size_t sequences = 0, stray = 0;
+    while (!bytes.empty()) {
+        // ASCII runs are most of any file.
+        if (static_cast<unsigned char>(bytes[0]) < 0x80) {
+            bytes.remove_prefix(1);
+            continue;
+        }
+        char32_t c = 0;
+        size_t length = SequenceLength(bytes, &c);
+        if (length == 0) {
+            ++stray;
+            length = 1;
+        } else {
+            ++sequences;
+        }
+        bytes.remove_prefix(length);
+    }
+    return stray == 0 || sequences > stray;
 }
 
 std::string AnsiToUtf8(std::string_view ansi)

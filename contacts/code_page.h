@@ -17,4 +17,9 @@ struct AnsiText {
 AnsiText Utf8ToAnsi(std::string_view utf8);
 std::string AnsiToUtf8(std::string_view ansi);
 
+void AppendUtf8(std::string& out, char32_t c);
+// Whether bytes read as UTF-8: well-formed throughout, or with more well-formed sequences
+// of several bytes than stray bytes (a UTF-8 text with a fault, not another code page).
+bool ReadsAsUtf8(std::string_view bytes);
+
 }  // namespace contacts

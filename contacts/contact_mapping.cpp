@@ -76,6 +76,7 @@ Contact MapContact(const RawContact& raw)
     PhoneBookRecord& record = contact.record;
     std::memset(&record, 0, sizeof record);
     records::FillDefaultRecord(&record, records::kDefaultTexts);
+    contact.notes = raw.notes;
     Mapper mapper(&contact);
 
     std::string lastName = raw.lastName;
@@ -93,8 +94,12 @@ Contact MapContact(const RawContact& raw)
     mapper.SetText(record.comments, sizeof record.comments, raw.comments, "comments", true);
 
     size_t count = std::min<size_t>(raw.phones.size(), PHONEBOOK_MAX_PHONES);
-    if (raw.phones.size() > count)
-        mapper.Note("9th and later numbers left out");
+    if (raw.phones.size() > count) {
+        std::string left;
+        for (size_t i = count; i < raw.phones.size(); ++i)
+            left += (i > count ? ", " : "") + raw.phones[i].number;
+        mapper.Note("9th and later numbers left out: " + left);
+    }
     record.phoneCount = static_cast<uint16_t>(count);
     record.currentPhone = 0;
     bool preferred = false;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "phonebook.h"
@@ -13,8 +14,9 @@
 namespace contacts {
 
 enum class Format { Unknown, Csv, Vcard };
-// By content, not by extension: a vCard begins (after an optional UTF-8 BOM and blank
-// lines) with BEGIN:VCARD; a CSV has a header row with a recognisable name or phone column.
+// By content, not by extension, in UTF-8, UTF-16 or an 8-bit code page: a vCard begins
+// (after a byte-order mark and blank lines) with BEGIN:VCARD; a CSV's first row holds two
+// or more short fields of text, separated by commas, semicolons or tabs.
 Format Sniff(std::string_view bytes);
 
 struct Contact {
@@ -27,17 +29,38 @@ struct Contact {
                                         // rather than its being proposed from the names
 };
 
+// A row or card that did not become a contact, and why.
+struct Dropped {
+    size_t line;
+    std::string reason;
+};
+
 struct ReadResult {
     bool ok = false;                    // false: not contacts at all, or a bad row
+    bool refused = false;               // when !ok: the file is not contacts of a shape read
+                                        // here (no header row, no column known); else damaged
     std::string error;                  // when !ok: what and where ("line 7: unterminated quote")
     std::vector<Contact> contacts;
+    std::vector<Dropped> dropped;
 };
 // Reads a whole CSV or vCard file. Record IDs are proposed with the editor's record-ID rule
-// and made unique among the file's own contacts (MakeUniqueId).
+// and made unique among the file's own contacts (UniqueIds).
 ReadResult ReadContacts(std::string_view bytes);
 
-// Makes id unique against taken (record IDs as the store keys them, 8 characters at most):
-// a suffix digit replacing the last character, then two digits, and so on.
+// Makes record IDs unique against taken (record IDs as the store keys them, 8 characters
+// at most): a suffix digit replacing the last character, then two digits, and so on. The
+// next suffix to try is kept per proposal, so that many of one proposal take linear time;
+// taken must only ever grow.
+class UniqueIds {
+public:
+    explicit UniqueIds(std::function<bool(const std::string&)> taken) : taken_(std::move(taken)) {}
+    std::string Make(const std::string& id);
+
+private:
+    std::function<bool(const std::string&)> taken_;
+    std::unordered_map<std::string, uint64_t> next_;
+};
+
 std::string MakeUniqueId(const std::string& id, const std::function<bool(const std::string&)>& taken);
 
 // Writers: what ReadContacts reads back to the same entries (a round trip loses only what

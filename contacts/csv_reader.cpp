@@ -1,8 +1,10 @@
 // CSV files of contacts (RFC 4180): quoted fields, doubled quotes, line breaks inside
-// quotes, CRLF or LF, a header row naming the columns the way contact exports do.
+// quotes, CRLF or LF, commas, semicolons or tabs between fields (found from the header
+// row), a header row naming the columns the way contact exports do in their languages.
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <initializer_list>
 
 #include "phone_kinds.h"
 #include "raw_contact.h"
@@ -19,7 +21,10 @@ struct Row {
 
 class Parser {
 public:
-    explicit Parser(std::string_view text) : text_(text) {}
+    Parser(std::string_view text, char separator) : text_(text), separator_(separator)
+    {
+        stops_[0] = separator;
+    }
 
     // The next row; false at the end of the text or on a bad row (error() then says so).
     bool Next(Row* row)
@@ -34,8 +39,9 @@ public:
                 if (!Quoted(&field))
                     return false;
             } else {
-                size_t end = text_.find_first_of(",\r\n", pos_);
-                end = end == std::string_view::npos ? text_.size() : end;
+                size_t end = pos_;
+                while (end < text_.size() && text_[end] != separator_ && text_[end] != '\r' && text_[end] != '\n')
+                    ++end;
                 field.assign(text_.substr(pos_, end - pos_));
                 pos_ = end;
             }
@@ -43,7 +49,7 @@ public:
             if (pos_ == text_.size())
                 return true;
             char c = text_[pos_++];
-            if (c == ',')
+            if (c == separator_)
                 continue;
             if (c == '\r' && pos_ < text_.size() && text_[pos_] == '\n')
                 ++pos_;
@@ -75,7 +81,7 @@ private:
                 ++line_;
             *field += c;
         }
-        if (pos_ < text_.size() && std::strchr(",\r\n", text_[pos_]) == nullptr)
+        if (pos_ < text_.size() && std::strchr(stops_, text_[pos_]) == nullptr)
             return Fail(line_, "text after a closing quote");
         return true;
     }
@@ -87,6 +93,8 @@ private:
     }
 
     std::string_view text_;
+    char separator_;
+    char stops_[4] = {',', '\r', '\n', '\0'};
     size_t pos_ = 0;
     size_t line_ = 1;
     std::string error_;
@@ -95,21 +103,39 @@ private:
 enum class Role { Ignored, RecordId, First, Last, Full, Company, Comments, Phone, GroupValue, GroupType, GroupLocation };
 
 struct NamedRole {
-    const char* name;  // lower case, letters and digits only
+    const char* name;  // lower case, letters and digits only, accents taken off
     Role role;
 };
 
+// The names Outlook, Google, Thunderbird and other exports give these columns, in English,
+// German, French, Spanish, Italian, Dutch and Portuguese.
 const NamedRole kTextColumns[] = {
     {"recordid", Role::RecordId},
-    {"firstname", Role::First},        {"givenname", Role::First},         {"first", Role::First},
-    {"given", Role::First},            {"lastname", Role::Last},           {"familyname", Role::Last},
-    {"surname", Role::Last},           {"last", Role::Last},               {"family", Role::Last},
-    {"name", Role::Full},              {"fullname", Role::Full},           {"displayname", Role::Full},
-    {"company", Role::Company},        {"companyname", Role::Company},     {"organization", Role::Company},
-    {"organisation", Role::Company},   {"organizationname", Role::Company}, {"organisationname", Role::Company},
-    {"organization1name", Role::Company},
-    {"notes", Role::Comments},         {"note", Role::Comments},           {"comments", Role::Comments},
-    {"comment", Role::Comments},
+    {"firstname", Role::First},       {"givenname", Role::First},        {"first", Role::First},
+    {"given", Role::First},           {"vorname", Role::First},          {"prenom", Role::First},
+    {"nombre", Role::First},          {"nome", Role::First},             {"voornaam", Role::First},
+    {"primeironome", Role::First},    {"nomeproprio", Role::First},
+    {"lastname", Role::Last},         {"familyname", Role::Last},        {"surname", Role::Last},
+    {"last", Role::Last},             {"family", Role::Last},            {"nachname", Role::Last},
+    {"familienname", Role::Last},     {"nom", Role::Last},               {"nomdefamille", Role::Last},
+    {"apellidos", Role::Last},        {"apellido", Role::Last},          {"cognome", Role::Last},
+    {"achternaam", Role::Last},       {"sobrenome", Role::Last},         {"apelido", Role::Last},
+    {"apelidos", Role::Last},         {"ultimonome", Role::Last},
+    {"name", Role::Full},             {"fullname", Role::Full},          {"displayname", Role::Full},
+    {"anzeigename", Role::Full},      {"nomcomplet", Role::Full},        {"nomaafficher", Role::Full},
+    {"nombrecompleto", Role::Full},   {"nomecompleto", Role::Full},      {"naam", Role::Full},
+    {"volledigenaam", Role::Full},    {"weergavenaam", Role::Full},      {"nomevisualizzato", Role::Full},
+    {"company", Role::Company},       {"companyname", Role::Company},    {"organization", Role::Company},
+    {"organisation", Role::Company},  {"organizationname", Role::Company}, {"organisationname", Role::Company},
+    {"organization1name", Role::Company}, {"firma", Role::Company},      {"unternehmen", Role::Company},
+    {"societe", Role::Company},       {"entreprise", Role::Company},     {"compania", Role::Company},
+    {"empresa", Role::Company},       {"organizacion", Role::Company},   {"societa", Role::Company},
+    {"azienda", Role::Company},       {"bedrijf", Role::Company},        {"organizacao", Role::Company},
+    {"notes", Role::Comments},        {"note", Role::Comments},          {"comments", Role::Comments},
+    {"comment", Role::Comments},      {"notizen", Role::Comments},       {"notiz", Role::Comments},
+    {"bemerkungen", Role::Comments},  {"remarques", Role::Comments},     {"notas", Role::Comments},
+    {"nota", Role::Comments},         {"notities", Role::Comments},      {"opmerkingen", Role::Comments},
+    {"observacoes", Role::Comments},  {"anotacoes", Role::Comments},
 };
 
 struct PhoneColumn {
@@ -117,56 +143,140 @@ struct PhoneColumn {
     const char* words;  // for KindFromWords
 };
 
+// English names whose words KindFromWords reads as they stand.
 const PhoneColumn kPhoneColumns[] = {
-    {"phone", ""},
-    {"telephone", ""},
-    {"phonenumber", ""},
-    {"telephonenumber", ""},
-    {"primaryphone", "pref"},
-    {"businessphone", "work"},
-    {"businessphone2", "work"},
-    {"workphone", "work"},
-    {"workphone2", "work"},
-    {"companymainphone", "main"},
-    {"homephone", "home"},
-    {"homephone2", "home"},
-    {"mobilephone", "mobile"},
-    {"mobile", "mobile"},
-    {"mobilenumber", "mobile"},
-    {"cellphone", "cell"},
-    {"cell", "cell"},
-    {"otherphone", "other"},
-    {"pager", "pager"},
-    {"pagernumber", "pager"},
-    {"carphone", "car"},
-    {"fax", "fax"},
-    {"faxnumber", "fax"},
-    {"businessfax", "work fax"},
-    {"workfax", "work fax"},
-    {"homefax", "home fax"},
-    {"otherfax", "other fax"},
-    {"modem", "modem"},
-    {"modemnumber", "modem"},
-    {"modemphone", "modem"},
-    {"data", "data"},
-    {"datanumber", "data"},
+    {"phone", ""},           {"telephone", ""},         {"phonenumber", ""},     {"telephonenumber", ""},
+    {"primaryphone", "pref"}, {"businessphone", "work"}, {"businessphone2", "work"}, {"workphone", "work"},
+    {"workphone2", "work"},  {"companymainphone", "main"}, {"homephone", "home"}, {"homephone2", "home"},
+    {"mobilephone", "mobile"}, {"mobile", "mobile"},    {"mobilenumber", "mobile"}, {"cellphone", "cell"},
+    {"cell", "cell"},        {"otherphone", "other"},   {"pager", "pager"},      {"pagernumber", "pager"},
+    {"carphone", "car"},     {"fax", "fax"},            {"faxnumber", "fax"},    {"businessfax", "work fax"},
+    {"workfax", "work fax"}, {"homefax", "home fax"},   {"otherfax", "other fax"}, {"modem", "modem"},
+    {"modemnumber", "modem"}, {"modemphone", "modem"},  {"data", "data"},        {"datanumber", "data"},
     {"dataphone", "data"},
+    // Outlook's home and business phones in Spanish and Italian are named by the place alone.
+    {"particular", "home"},  {"particular2", "home"},  {"abitazione", "home"},   {"abitazione2", "home"},
+    {"ufficio", "work"},     {"ufficio2", "work"},
 };
 
+bool Holds(const std::string& key, std::initializer_list<const char*> parts)
+{
+    for (const char* part : parts) {
+        if (key.find(part) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+// Any other column whose name says it holds numbers, in any of the languages: its kind
+// from the words of its name, so that no number of the file is passed over.
+bool NumberColumn(const std::string& key, const std::vector<std::string>& words, PhoneKind* kind)
+{
+    bool tel = std::find(words.begin(), words.end(), "tel") != words.end() ||
+               std::find(words.begin(), words.end(), "tfno") != words.end();
+    // Addresses, mail and web pages of a phone's owner are no numbers.
+    if (Holds(key, {"mail", "adress", "address", "adres", "web", "url", "endereco", "indirizzo", "direccion"}))
+        return false;
+    if (!tel && !Holds(key, {"phone", "telefon", "telephon", "telefoon", "fone", "fax", "telecopie", "mobil",
+                             "movil", "mobiel", "cell", "celular", "portable", "telemovel", "handy", "pager", "pieper",
+                             "semafoon", "cercapersone", "localizador", "radiomessagerie", "funkruf", "isdn",
+                             "rdsi", "rnis", "telex", "callback", "ruckmeldung", "rappel", "terugbellen",
+                             "richiamata", "devolucion", "retornodechamada", "centralita"}))
+        return false;
+    *kind = PhoneKind{};
+    if (Holds(key, {"fax", "telecopie"}))
+        kind->typeCode = kFaxType;
+    else if (Holds(key, {"isdn", "rdsi", "rnis"}))
+        kind->typeCode = kDataType;
+    struct Place {
+        std::initializer_list<const char*> parts;
+        const char* location;
+    };
+    // The first that fits: what a number is before where it is.
+    static const Place kPlaces[] = {
+        {{"mobil", "mobiel", "movil", "cell", "celular", "portable", "telemovel", "handy"}, "Mobile"},
+        {{"pager", "pieper", "semafoon", "cercapersone", "localizador", "radiomessagerie", "funkruf"}, "Pager"},
+        {{"carphone", "autotel", "telefonoauto", "voiture", "carro", "automovil", "coche"}, "Car"},
+        {{"assist", "ayudante"}, "Assist"},
+        {{"callback", "ruckmeldung", "rappel", "terugbellen", "richiamata", "devolucion", "retorno"}, "Callback"},
+        {{"radio"}, "Radio"},
+        {{"tty", "tdd", "horbehindert", "teksttelefoon"}, "TTY/TDD"},
+        {{"telex"}, "Telex"},
+        {{"isdn", "rdsi", "rnis"}, "ISDN"},
+        {{"video"}, "Video"},
+        {{"main", "primary", "haupt", "principal", "primar", "company", "firma", "societe", "empresa", "societa",
+          "azienda", "bedrijf", "centralita", "organizacion"},
+         "Main"},
+        {{"business", "work", "office", "geschaft", "buro", "bureau", "trabajo", "oficina", "ufficio", "lavoro",
+          "werk", "zakelijk", "comercial", "trabalho"},
+         "Work"},
+        {{"home", "privat", "prive", "domicile", "particular", "casa", "abitazione", "thuis", "residencial",
+          "personal"},
+         "Home"},
+        {{"other", "weitere", "autre", "otro", "altro", "ander", "outro"}, "Other"},
+    };
+    for (const Place& place : kPlaces) {
+        if (Holds(key, place.parts)) {
+            kind->location = place.location;
+            break;
+        }
+    }
+    return true;
+}
+
 struct Column {
+    std::string name;  // as the header row has it
     Role role = Role::Ignored;
     PhoneKind kind;   // of a phone column
     int group = 0;    // of the "Phone N - Value/Type/Location" columns
+    bool byName = true;  // a name of the tables, not words that speak of numbers
 };
 
-std::string Normalized(std::string_view name)
+// A letter of Latin-1 with its accent taken off, as ASCII; null for any other character.
+const char* Unaccented(char32_t c)
+{
+    static const char* const kLatin1[] = {
+        "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",  // C0..CF
+        "d", "n", "o", "o", "o", "o", "o", nullptr, "o", "u", "u", "u", "u", "y", "th", "ss",  // D0..DF
+    };
+    if (c >= 0xC0 && c <= 0xDF)
+        return kLatin1[c - 0xC0];
+    if (c >= 0xE0 && c <= 0xFF && c != 0xF7)
+        return c == 0xFF ? "y" : kLatin1[c - 0xE0];
+    if (c == 0x152 || c == 0x153)
+        return "oe";
+    return nullptr;
+}
+
+// The name's letters and digits in lower case, accents taken off; words keeps them apart.
+std::string Normalized(std::string_view name, std::vector<std::string>* words = nullptr)
 {
     std::string key;
-    for (char c : name) {
-        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
-            key += c;
-        else if (c >= 'A' && c <= 'Z')
-            key += static_cast<char>(c - 'A' + 'a');
+    bool inWord = false;
+    auto letter = [&](const std::string& text) {
+        if (words && !inWord)
+            words->emplace_back();
+        if (words)
+            words->back() += text;
+        key += text;
+        inWord = true;
+    };
+    for (size_t i = 0; i < name.size(); ++i) {
+        auto byte = static_cast<unsigned char>(name[i]);
+        if ((byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9')) {
+            letter(std::string(1, static_cast<char>(byte)));
+        } else if (byte >= 'A' && byte <= 'Z') {
+            letter(std::string(1, static_cast<char>(byte - 'A' + 'a')));
+        } else if (byte >= 0xC2 && byte <= 0xC5 && i + 1 < name.size()) {
+            char32_t c = char32_t(byte & 0x1F) << 6 | (static_cast<unsigned char>(name[i + 1]) & 0x3F);
+            ++i;
+            if (const char* plain = Unaccented(c))
+                letter(plain);
+            else
+                inWord = false;
+        } else if (byte < 0x80 || byte >= 0xC0) {
+            inWord = false;
+        }
     }
     return key;
 }
@@ -208,7 +318,9 @@ bool GroupColumn(const std::string& key, Column* column)
 Column Classify(std::string_view name)
 {
     Column column;
-    std::string key = Normalized(name);
+    column.name = std::string(Trim(name));
+    std::vector<std::string> words;
+    std::string key = Normalized(name, &words);
     for (const NamedRole& text : kTextColumns) {
         if (key == text.name) {
             column.role = text.role;
@@ -222,17 +334,23 @@ Column Classify(std::string_view name)
             return column;
         }
     }
-    GroupColumn(key, &column);
+    if (GroupColumn(key, &column))
+        return column;
+    if (NumberColumn(key, words, &column.kind))
+        column.role = Role::Phone;
+    column.byName = false;
     return column;
 }
 
-bool NamesOrPhones(const std::vector<Column>& columns)
+// A name, a company or a number: a file of people.
+bool KnowsPeople(const std::vector<Column>& columns)
 {
     for (const Column& column : columns) {
         switch (column.role) {
         case Role::First:
         case Role::Last:
         case Role::Full:
+        case Role::Company:
         case Role::Phone:
         case Role::GroupValue:
             return true;
@@ -243,22 +361,63 @@ bool NamesOrPhones(const std::vector<Column>& columns)
     return false;
 }
 
-// The header row: the first row that is not blank.
-bool ReadHeader(Parser& parser, Row* header)
-{
-    while (parser.Next(header)) {
-        if (!header->IsBlank())
-            return true;
-    }
-    return false;
-}
-
 std::vector<Column> Classify(const Row& header)
 {
     std::vector<Column> columns;
     for (const std::string& name : header.fields)
         columns.push_back(Classify(name));
     return columns;
+}
+
+size_t Known(const std::vector<Column>& columns)
+{
+    size_t known = 0;
+    for (const Column& column : columns)
+        known += column.role != Role::Ignored;
+    return known;
+}
+
+// The header row (the first that is not blank) and the separator that makes the most of
+// its names known, or else the most fields of it.
+struct Header {
+    char separator = ',';
+    Row row;
+    std::vector<Column> columns;
+    std::string error;  // of the parser, when there is no row at all
+};
+
+Header FindHeader(std::string_view text)
+{
+    Header best;
+    bool found = false;
+    for (char separator : {',', ';', '\t'}) {
+        Parser parser(text, separator);
+        Row row;
+        bool any = false;
+        while (parser.Next(&row)) {
+            if (!row.IsBlank()) {
+                any = true;
+                break;
+            }
+        }
+        if (!any) {
+            if (!found)
+                best.error = parser.error();
+            continue;
+        }
+        std::vector<Column> columns = Classify(row);
+        bool better = !found || Known(columns) > Known(best.columns) ||
+                      (Known(columns) == Known(best.columns) && Known(columns) == 0 &&
+                       row.fields.size() > best.row.fields.size());
+        if (better) {
+            best.separator = separator;
+            best.row = std::move(row);
+            best.columns = std::move(columns);
+            best.error.clear();
+            found = true;
+        }
+    }
+    return best;
 }
 
 void AddNumbers(RawContact* contact, std::string_view cell, const PhoneKind& kind)
@@ -292,9 +451,10 @@ RawContact ContactOf(const Row& row, const std::vector<Column>& columns)
         else if (columns[i].role == Role::GroupLocation)
             groups[columns[i].group].location = &row.fields[i];
     }
-    auto setOnce = [](std::string* text, const std::string& cell) {
+    // Names and the company without the blanks around them.
+    auto setOnce = [](std::string* text, std::string_view cell) {
         if (text->empty())
-            *text = cell;
+            *text = std::string(cell);
     };
     for (size_t i = 0; i < count; ++i) {
         const std::string& cell = row.fields[i];
@@ -304,16 +464,16 @@ RawContact ContactOf(const Row& row, const std::vector<Column>& columns)
             setOnce(&contact.recordId, cell);
             break;
         case Role::First:
-            setOnce(&contact.firstName, cell);
+            setOnce(&contact.firstName, Trim(cell));
             break;
         case Role::Last:
-            setOnce(&contact.lastName, cell);
+            setOnce(&contact.lastName, Trim(cell));
             break;
         case Role::Full:
-            setOnce(&contact.fullName, cell);
+            setOnce(&contact.fullName, Trim(cell));
             break;
         case Role::Company:
-            setOnce(&contact.company, cell);
+            setOnce(&contact.company, Trim(cell));
             break;
         case Role::Comments:
             setOnce(&contact.comments, cell);
@@ -345,34 +505,88 @@ bool ExtraFieldsEmpty(const Row& row, size_t columns)
     return true;
 }
 
-}  // namespace
-
-bool IsCsvHeader(std::string_view bytes)
+// A row of data where the names of the columns should be: a number or a mail address.
+bool LooksLikeData(const Row& row)
 {
-    Parser parser(WithoutBom(bytes));
-    Row header;
-    if (!ReadHeader(parser, &header))
-        return false;
-    for (const std::string& name : header.fields) {
-        if (name.find('\0') != std::string::npos)
-            return false;
+    for (const std::string& field : row.fields) {
+        size_t digits = static_cast<size_t>(std::count_if(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; }));
+        if (field.find('@') != std::string::npos || digits >= 5)
+            return true;
     }
-    return NamesOrPhones(Classify(header));
+    return false;
 }
 
-RawRead ReadCsv(std::string_view bytes)
+std::string ColumnsFound(const Row& row)
+{
+    std::string found;
+    size_t shown = 0;
+    for (const std::string& field : row.fields) {
+        std::string_view name = Trim(field);
+        if (name.empty())
+            continue;
+        if (shown == 8) {
+            found += ", ...";
+            break;
+        }
+        found += (shown++ ? ", '" : "'") + std::string(name.substr(0, 40)) + "'";
+    }
+    return found.empty() ? "none" : found;
+}
+
+// Short fields of text, two or more: what a header row looks like before its names are known.
+bool LooksLikeHeader(const Row& row)
+{
+    if (row.fields.size() < 2)
+        return false;
+    for (const std::string& field : row.fields) {
+        if (field.size() > 100)
+            return false;
+        for (char c : field) {
+            auto byte = static_cast<unsigned char>(c);
+            if (byte < 0x20 && c != '\t')
+                return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool IsCsvHeader(const FileText& file)
+{
+    // The header row is in the first part of the file.
+    FileText head{file.text.substr(0, 64 * 1024), file.form, file.unicode};
+    if (head.text.find('\0') != std::string::npos)
+        return false;
+    Header header = FindHeader(Utf8Of(head));
+    // A line of one field is a header row only by a column name of the tables.
+    if (header.row.fields.size() == 1)
+        return header.columns[0].byName && KnowsPeople(header.columns);
+    return header.row.fields.size() > 1 && (KnowsPeople(header.columns) || LooksLikeHeader(header.row));
+}
+
+RawRead ReadCsv(const FileText& file)
 {
     RawRead result;
-    Parser parser(WithoutBom(bytes));
-    Row row;
-    if (!ReadHeader(parser, &row)) {
-        result.error = parser.error().empty() ? "no header row" : parser.error();
+    std::string text = Utf8Of(file);
+    Header header = FindHeader(text);
+    if (header.row.fields.empty()) {
+        result.error = header.error.empty() ? "no header row" : header.error;
         return result;
     }
-    std::vector<Column> columns = Classify(row);
-    if (!NamesOrPhones(columns)) {
-        result.error = "line " + std::to_string(row.line) + ": no name or phone column in the header";
+    const std::vector<Column>& columns = header.columns;
+    std::string where = "line " + std::to_string(header.row.line) + ": ";
+    if (!KnowsPeople(columns)) {
+        result.refused = true;
+        result.error = LooksLikeData(header.row)
+                           ? where + "no header row: a CSV file of contacts begins with the names of its columns, "
+                                     "and this one begins with " + ColumnsFound(header.row)
+                           : where + "no column of a name, company or phone number among " + ColumnsFound(header.row);
         return result;
+    }
+    Parser parser(text, header.separator);
+    Row row;
+    while (parser.Next(&row) && row.line < header.row.line) {
     }
     while (parser.Next(&row)) {
         if (row.IsBlank())
@@ -383,7 +597,9 @@ RawRead ReadCsv(std::string_view bytes)
             return result;
         }
         RawContact contact = ContactOf(row, columns);
-        if (!contact.HoldsNothing())
+        if (contact.HoldsNothing())
+            result.dropped.push_back({row.line, kHoldsNothing});
+        else
             result.contacts.push_back(std::move(contact));
     }
     if (!parser.error().empty()) {

@@ -9,12 +9,14 @@ namespace {
 struct PlaceWord {
     const char* word;
     const char* location;
+    int rank;  // what a number is (a mobile) goes before where it is (work)
 };
 
 const PlaceWord kPlaces[] = {
-    {"work", "Work"},   {"business", "Work"}, {"office", "Work"}, {"home", "Home"},   {"private", "Home"},
-    {"personal", "Home"}, {"cell", "Mobile"}, {"mobile", "Mobile"}, {"cellular", "Mobile"},
-    {"pager", "Pager"}, {"car", "Car"},       {"main", "Main"},   {"other", "Other"},
+    {"work", "Work", 1},     {"business", "Work", 1},   {"office", "Work", 1},     {"home", "Home", 1},
+    {"private", "Home", 1},  {"personal", "Home", 1},   {"cell", "Mobile", 2},     {"mobile", "Mobile", 2},
+    {"cellular", "Mobile", 2}, {"iphone", "Mobile", 2}, {"pager", "Pager", 2},     {"car", "Car", 2},
+    {"video", "Video", 2},   {"textphone", "TTY/TDD", 2}, {"main", "Main", 1},     {"other", "Other", 1},
 };
 
 const char* const kVoiceWords[] = {"voice", "phone", "tel", "telephone"};
@@ -25,7 +27,7 @@ Word Classify(const std::string& lower)
 {
     if (lower == "fax")
         return Word::Fax;
-    if (lower == "modem" || lower == "data" || lower == "bbs")
+    if (lower == "modem" || lower == "data" || lower == "bbs" || lower == "isdn")
         return Word::Data;
     if (lower == "pref" || lower == "*")
         return Word::Preferred;
@@ -84,6 +86,7 @@ PhoneKind KindFromWords(const std::vector<std::string>& words)
 {
     PhoneKind kind;
     TypeWords types;
+    int rank = 0;
     for (size_t i = 0; i < words.size(); ++i) {
         std::string lower = Lower(words[i]);
         switch (Classify(lower)) {
@@ -104,8 +107,10 @@ PhoneKind KindFromWords(const std::vector<std::string>& words)
             break;
         case Word::Other:
             for (const PlaceWord& place : kPlaces) {
-                if (kind.location.empty() && lower == place.word)
+                if (lower == place.word && place.rank > rank) {
                     kind.location = place.location;
+                    rank = place.rank;
+                }
             }
             break;
         }

@@ -9,12 +9,7 @@ bool RawContact::HoldsNothing() const
            comments.empty() && phones.empty();
 }
 
-std::string_view WithoutBom(std::string_view bytes)
-{
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
-        bytes.remove_prefix(3);
-    return bytes;
-}
+const char kHoldsNothing[] = "no name, company, comments or number";
 
 std::string Lower(std::string_view text)
 {
@@ -29,6 +24,13 @@ std::string Lower(std::string_view text)
 bool EqualsNoCase(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && Lower(a) == Lower(b);
+}
+
+size_t LineEnd(std::string_view text, size_t from)
+{
+    while (from < text.size() && text[from] != '\r' && text[from] != '\n')
+        ++from;
+    return from;
 }
 
 std::string_view Trim(std::string_view text)

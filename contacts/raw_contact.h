@@ -8,6 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "contacts.h"
+#include "file_text.h"
+
 namespace contacts {
 
 constexpr uint16_t kDataType = 0;
@@ -32,24 +35,30 @@ struct RawContact {
     std::string company;
     std::string comments;
     std::vector<RawPhone> phones;
+    std::vector<std::string> notes;  // what the reader changed or could not read
 
     bool HoldsNothing() const;
 };
 
 struct RawRead {
     bool ok = false;
+    bool refused = false;
     std::string error;
     std::vector<RawContact> contacts;
+    std::vector<Dropped> dropped;
 };
 
-bool IsCsvHeader(std::string_view bytes);
-RawRead ReadCsv(std::string_view bytes);
-bool IsVcard(std::string_view bytes);
-RawRead ReadVcard(std::string_view bytes);
+bool IsCsvHeader(const FileText& file);
+RawRead ReadCsv(const FileText& file);
+bool IsVcard(const FileText& file);
+RawRead ReadVcard(const FileText& file);
 
-// The input without a leading UTF-8 byte-order mark.
-std::string_view WithoutBom(std::string_view bytes);
+// Why a contact that holds nothing is dropped.
+extern const char kHoldsNothing[];
 bool EqualsNoCase(std::string_view a, std::string_view b);
+// Where the line that starts at from ends (its CR or LF), or text.size(): one pass over the
+// bytes, where find_first_of searches its set at every byte.
+size_t LineEnd(std::string_view text, size_t from);
 std::string Lower(std::string_view text);
 std::string_view Trim(std::string_view text);
 

@@ -2,6 +2,7 @@
 // quoted-printable and character sets of 2.1, and the properties a phone book keeps.
 #include <map>
 
+#include "charsets.h"
 #include "code_page.h"
 #include "phone_kinds.h"
 #include "raw_contact.h"
@@ -25,8 +26,8 @@ std::vector<Line> PhysicalLines(std::string_view text)
     size_t number = 1;
     size_t start = 0;
     while (start < text.size()) {
-        size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
+        size_t end = LineEnd(text, start);
+        if (end == text.size()) {
             lines.push_back({number, std::string(text.substr(start))});
             break;
         }
@@ -197,16 +198,51 @@ std::string QuotedPrintable(std::string_view text)
     return out;
 }
 
-// The value's bytes in UTF-8; false for a binary value.
-bool DecodedValue(const Property& property, std::string* value)
+std::string PropertyName(const Property& property)
+{
+    std::string name = property.name;
+    for (char& c : name) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return name;
+}
+
+// The value's bytes in UTF-8; false for a binary value. Quoted-printable bytes, and those
+// of a file that is not UTF-8, are of the CHARSET the property declares, else UTF-8 when
+// they are that, else Windows-1252.
+bool DecodedValue(const Property& property, const FileText& file, std::string* value, std::vector<std::string>* notes)
 {
     std::string encoding = property.Get("encoding");
     if (encoding == "b" || encoding == "base64")
         return false;
-    *value = encoding == "quoted-printable" ? QuotedPrintable(property.value) : property.value;
+    bool quoted = encoding == "quoted-printable";
+    *value = quoted ? QuotedPrintable(property.value) : property.value;
+    // Text converted from UTF-16, or marked as UTF-8, is UTF-8 whatever it declares.
+    if (!quoted && file.unicode)
+        return true;
     std::string charset = property.Get("charset");
-    if (charset == "iso-8859-1" || charset == "windows-1252" || charset == "cp1252" || charset == "latin1")
+    if (charset.empty() || charset == "utf-8" || charset == "utf8") {
+        if (!ReadsAsUtf8(*value))
+            *value = AnsiToUtf8(*value);
+        return true;
+    }
+    if (charset == "iso-8859-1" || charset == "windows-1252" || charset == "cp1252" || charset == "latin1" ||
+        charset == "us-ascii" || charset == "ascii") {
         *value = AnsiToUtf8(*value);
+        return true;
+    }
+    std::string utf8;
+    bool undefined = false;
+    if (!CharsetToUtf8(charset, *value, &utf8, &undefined)) {
+        notes->push_back("the character set '" + charset + "' of its " + PropertyName(property) +
+                         " is not one read here: read as Windows-1252");
+        *value = AnsiToUtf8(*value);
+        return true;
+    }
+    if (undefined)
+        notes->push_back("bytes of its " + PropertyName(property) + " that " + charset + " does not define became '?'");
+    *value = std::move(utf8);
     return true;
 }
 
@@ -237,7 +273,7 @@ std::string Unescaped(std::string_view text)
         } else if (next == 'n' || next == 'N') {
             out += '\n';
             ++i;
-        } else if (next == '\\' || next == ',' || next == ';') {
+        } else if (next == '\\' || next == ',' || next == ';' || next == '"' || next == ':') {
             out += next;
             ++i;
         } else {
@@ -253,10 +289,10 @@ std::string Component(const std::vector<std::string>& components, size_t index, 
     if (index >= components.size())
         return "";
     if (!lists)
-        return Unescaped(components[index]);
+        return std::string(Trim(Unescaped(components[index])));
     std::string joined;
     for (const std::string& value : SplitUnescaped(components[index], ',')) {
-        std::string text = Unescaped(value);
+        std::string text(Trim(Unescaped(value)));
         if (text.empty())
             continue;
         if (!joined.empty())
@@ -268,12 +304,12 @@ std::string Component(const std::vector<std::string>& components, size_t index, 
 
 class Card {
 public:
-    explicit Card(size_t line) { contact_.line = line; }
+    Card(size_t line, const FileText& file) : file_(file) { contact_.line = line; }
 
     void Add(const Property& property)
     {
         std::string value;
-        if (!DecodedValue(property, &value))
+        if (!DecodedValue(property, file_, &value, &contact_.notes))
             return;
         const std::string& name = property.name;
         if (name == "version") {
@@ -283,9 +319,9 @@ public:
             contact_.lastName = Component(components, 0, lists_);
             contact_.firstName = Component(components, 1, lists_);
         } else if (name == "fn") {
-            formattedName_ = Unescaped(value);
+            formattedName_ = std::string(Trim(Unescaped(value)));
         } else if (name == "org") {
-            contact_.company = Component(SplitUnescaped(value, ';'), 0, false);
+            contact_.company = Component(SplitUnescaped(value, ';'), 0, false);  // trimmed
         } else if (name == "note") {
             if (!contact_.comments.empty())
                 contact_.comments += '\n';
@@ -313,7 +349,8 @@ public:
 
 private:
     // A label of the number's own is its location; the address books' standard ones, such
-    // as "_$!<Mobile>!$_" or "_$!<WorkFAX>!$_", name a kind.
+    // as "_$!<Mobile>!$_" or "_$!<WorkFAX>!$_", name a kind, and one of no kind known here,
+    // such as "_$!<AssistantPhone>!$_", is a label without its wrapper.
     static void Relabel(RawPhone* phone, const std::string& label)
     {
         std::string_view text = label;
@@ -321,20 +358,40 @@ private:
             phone->location = label;
             return;
         }
-        std::string kind = Lower(text.substr(4, text.size() - 8));
-        if (kind.size() > 3 && kind.compare(kind.size() - 3, 3, "fax") == 0)
-            kind.resize(kind.size() - 3);
+        std::string_view inner = text.substr(4, text.size() - 8);
+        std::string kind = Lower(inner);
+        if (kind.size() > 3 && kind.compare(kind.size() - 3, 3, "fax") == 0) {
+            kind.resize(kind.size() - 3), inner.remove_suffix(3);
+            phone->typeCode = kFaxType;
+        }
+        if (kind.size() > 5 && kind.compare(kind.size() - 5, 5, "phone") == 0)
+            kind.resize(kind.size() - 5), inner.remove_suffix(5);
+        if (!phone->location.empty())
+            return;
+        phone->location = KindFromWords({kind}).location;
         if (phone->location.empty())
-            phone->location = KindFromWords({kind == "iphone" ? "mobile" : kind}).location;
+            phone->location = kind == "assistant" ? "Assist" : std::string(inner);
     }
 
     void AddPhone(const Property& property, std::string value)
     {
         std::string_view number = Trim(value);
-        if (number.size() >= 4 && EqualsNoCase(number.substr(0, 4), "tel:"))
-            number = Trim(number.substr(4));
+        std::string extension;
+        if (number.size() >= 4 && EqualsNoCase(number.substr(0, 4), "tel:")) {
+            // A URI (RFC 3966): the number, then parameters such as ";ext=102".
+            std::string_view uri = Trim(number.substr(4));
+            number = uri.substr(0, uri.find(';'));
+            for (size_t at = uri.find(';'); at != std::string_view::npos;) {
+                size_t end = uri.find(';', at + 1);
+                std::string_view parameter = uri.substr(at + 1, end == std::string_view::npos ? end : end - at - 1);
+                if (parameter.size() > 4 && EqualsNoCase(parameter.substr(0, 4), "ext="))
+                    extension = " x" + std::string(parameter.substr(4));
+                at = end;
+            }
+        }
         if (number.empty())
             return;
+        std::string dialed = std::string(number) + extension;
         std::vector<std::string> types;
         for (const Parameter& p : property.parameters) {
             if (p.name == "type" || p.name.empty())
@@ -350,9 +407,10 @@ private:
             if (code >= 1 && code <= kConnectionTypes)
                 kind.typeCode = static_cast<uint16_t>(code);
         }
-        phones_.push_back({property.group, RawPhone{std::string(number), kind.typeCode, kind.location, kind.preferred}});
+        phones_.push_back({property.group, RawPhone{dialed, kind.typeCode, kind.location, kind.preferred}});
     }
 
+    const FileText& file_;
     RawContact contact_;
     std::string formattedName_;
     bool lists_ = true;
@@ -369,25 +427,25 @@ bool IsLine(const std::string& line, const char* name, const char* value)
 
 }  // namespace
 
-bool IsVcard(std::string_view bytes)
+bool IsVcard(const FileText& file)
 {
-    std::string_view text = WithoutBom(bytes);
+    std::string_view text = file.text;
     while (!text.empty()) {
-        size_t end = text.find_first_of("\r\n");
+        size_t end = LineEnd(text, 0);
         std::string_view line = text.substr(0, end);
         if (!IsBlank(line))
             return EqualsNoCase(Trim(line), "BEGIN:VCARD");
-        if (end == std::string_view::npos)
+        if (end == text.size())
             break;
         text.remove_prefix(end + 1);
     }
     return false;
 }
 
-RawRead ReadVcard(std::string_view bytes)
+RawRead ReadVcard(const FileText& file)
 {
     RawRead result;
-    std::vector<Line> lines = ContentLines(WithoutBom(bytes));
+    std::vector<Line> lines = ContentLines(file.text);
     for (size_t i = 0; i < lines.size(); ++i) {
         const Line& begin = lines[i];
         if (IsBlank(begin.text))
@@ -396,7 +454,7 @@ RawRead ReadVcard(std::string_view bytes)
             result.error = "line " + std::to_string(begin.number) + ": text outside a card";
             return result;
         }
-        Card card(begin.number);
+        Card card(begin.number, file);
         // A card inside the card (an AGENT of version 2.1) is passed over whole.
         int depth = 0;
         bool ended = false;
@@ -417,7 +475,9 @@ RawRead ReadVcard(std::string_view bytes)
             return result;
         }
         RawContact contact = card.Finish();
-        if (!contact.HoldsNothing())
+        if (contact.HoldsNothing())
+            result.dropped.push_back({contact.line, kHoldsNothing});
+        else
             result.contacts.push_back(std::move(contact));
     }
     result.ok = true;

@@ -11,6 +11,7 @@
 #include "dirstore.h"
 #include "file_bytes.h"
 #include "listing.h"
+#include "messages.h"
 #include "record_keys.h"
 
 namespace dirstore {
@@ -114,8 +115,11 @@ void ContactsStore::Observe()
 void ContactsStore::Load(const std::string& bytes)
 {
     contacts::ReadResult read = contacts::ReadContacts(bytes);
-    if (!read.ok)
-        Fail(contacts::Sniff(bytes) == contacts::Format::Unknown ? DIRSTORE_NOT_PHONE_BOOK : DIRSTORE_DAMAGED);
+    if (!read.ok) {
+        // The reader's line and fault go into the message, as pbook shows them.
+        NoteContactsFault(read.error);
+        Fail(read.refused ? DIRSTORE_NOT_PHONE_BOOK : DIRSTORE_DAMAGED);
+    }
     std::vector<PhoneBookRecord> inFile;
     inFile.reserve(read.contacts.size());
     for (const contacts::Contact& contact : read.contacts)
@@ -217,11 +221,31 @@ void ContactsStore::SaveAll(const PhoneBookRecord*, size_t)
     Fail(DIRSTORE_READ_ONLY);
 }
 
+void ContactsStore::SaveAllIfUnchanged(const PhoneBookRecord*, size_t)
+{
+    Fail(DIRSTORE_READ_ONLY);
+}
+
+void ContactsStore::ReadAll(RecordCallback callback, void* context)
+{
+    Observe();
+    baseline_.Renew();
+    for (size_t i = 0; i < records_.size(); ++i) {
+        const PhoneBookRecord& record = records_[i];
+        std::string recordId(KeyText(record.recordId));
+        if (callback(context, static_cast<DWORD>(i + 1), 0, DIRSTORE_OK, recordId.c_str(), &record))
+            Fail(DIRSTORE_LISTING_STOPPED);
+    }
+}
+
 void ContactsStore::Check()
 {
     std::string bytes = ReadFileStart(path_, UINT64_MAX);
-    if (!contacts::ReadContacts(bytes).ok)
+    contacts::ReadResult read = contacts::ReadContacts(bytes);
+    if (!read.ok) {
+        NoteContactsFault(read.error);
         Fail(DIRSTORE_DAMAGED);
+    }
 }
 
 }  // namespace dirstore

@@ -41,6 +41,8 @@ public:
     void MarkDeleted(DWORD position) override;
     void Pack() override;
     void SaveAll(const PhoneBookRecord* records, size_t count) override;
+    void ReadAll(RecordCallback callback, void* context) override;
+    void SaveAllIfUnchanged(const PhoneBookRecord* records, size_t count) override;
     // Reads the file again and checks that every row or card of it is a contact.
     void Check() override;
 

@@ -31,10 +31,22 @@ public:
     ~StoreTurn() { LeaveCriticalSection(StoreLock()); }
 };
 
+// While READPHONEBOOKENTRIES delivers entries its callback runs inside the store's read:
+// a call from it, the only one that gets past the lock then, is refused.
+bool readingWhole = false;
+
+class ReadingWhole {
+public:
+    ReadingWhole() { readingWhole = true; }
+    ~ReadingWhole() { readingWhole = false; }
+};
+
 template <typename Work>
 WORD Run(const char* path, Work&& work) noexcept
 {
     StoreTurn turn;
+    if (readingWhole)
+        return DIRSTORE_BAD_ARGUMENT;
     WORD status;
     try {
         work();
@@ -187,6 +199,26 @@ WORD WINAPI SAVEPHONEBOOKENTRIES(const char* path, const PhoneBookRecord* record
 WORD WINAPI CHECKPHONEBOOK(const char* path)
 {
     return Run(path, [&] { OpenStore(path).Check(); });
+}
+
+WORD WINAPI READPHONEBOOKENTRIES(const char* path, PhoneBookRecordProc callback, void* context)
+{
+    return Run(path, [&] {
+        if (!callback)
+            dirstore::Fail(DIRSTORE_BAD_ARGUMENT);
+        dirstore::Store& store = OpenStore(path);
+        ReadingWhole reading;
+        store.ReadAll(callback, context);
+    });
+}
+
+WORD WINAPI SAVEPHONEBOOKENTRIESIFUNCHANGED(const char* path, const PhoneBookRecord* records, DWORD count)
+{
+    return Run(path, [&] {
+        if (!records && count)
+            dirstore::Fail(DIRSTORE_BAD_ARGUMENT);
+        OpenStore(path).SaveAllIfUnchanged(records, count);
+    });
 }
 
 int WINAPI SHOWPHONEBOOKERRORMESSAGE(HWND window, WORD status)

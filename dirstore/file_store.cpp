@@ -492,33 +492,83 @@ void FileStore::Read(Order order, DWORD position, PhoneBookRecord* record)
     *record = read;
 }
 
+namespace {
+
+// The columns VerifiedRow reads, from its first column on.
+const char kVerifiedColumns[] = "record, checksum, record_id, last_name, first_name, company";
+const char kVerifiedColumnsVersion1[] = "record, NULL";
+
+// The record of a row (the columns above from column first on) checked against its
+// checksum and keys; false when they disagree.
+bool VerifiedRow(const Query& query, int first, PhoneBookRecord* record)
+{
+    if (query.Bytes(first) != sizeof *record)
+        return false;
+    memcpy(record, query.Blob(first), sizeof *record);
+    // Entries written before checksums were kept have none until they are next written.
+    if (query.IsNull(first + 1))
+        return true;
+    RecordKeys keys = KeysOf(*record);
+    return static_cast<uint32_t>(query.Int(first + 1)) == RecordChecksum(record, sizeof *record) &&
+           SameText(query, first + 2, keys.recordId) && SameText(query, first + 3, keys.lastName) &&
+           SameText(query, first + 4, keys.firstName) && SameText(query, first + 5, keys.company);
+}
+
+}  // namespace
+
 PhoneBookRecord FileStore::ReadRecord(int64_t rowid)
 {
     PhoneBookRecord read;
-    {
-        Query query(Sql(version_ >= 2 ? "SELECT record, checksum, record_id, last_name, first_name, company"
-                                        " FROM entries WHERE id = ?1"
-                                      : "SELECT record, NULL FROM entries WHERE id = ?1"));
-        query.Bind(1, rowid);
-        // The order named this row: if it is gone, the index and the table disagree.
-        if (!query.Step() || query.Bytes(0) != sizeof read)
-            Fail(DIRSTORE_DAMAGED);
-        memcpy(&read, query.Blob(0), sizeof read);
-        // Entries written before checksums were kept have none until they are next written.
-        if (!query.IsNull(1)) {
-            RecordKeys keys = KeysOf(read);
-            if (static_cast<uint32_t>(query.Int(1)) != RecordChecksum(&read, sizeof read) ||
-                !SameText(query, 2, keys.recordId) || !SameText(query, 3, keys.lastName) ||
-                !SameText(query, 4, keys.firstName) || !SameText(query, 5, keys.company))
-                Fail(DIRSTORE_DAMAGED);
-        }
-    }
+    Query query(Sql(std::string("SELECT ") + (version_ >= 2 ? kVerifiedColumns : kVerifiedColumnsVersion1) +
+                    " FROM entries WHERE id = ?1"));
+    query.Bind(1, rowid);
+    // The order named this row: if it is gone, the index and the table disagree.
+    if (!query.Step() || !VerifiedRow(query, 0, &read))
+        Fail(DIRSTORE_DAMAGED);
     return read;
+}
+
+void FileStore::ReadAll(RecordCallback callback, void* context)
+{
+    Transaction transaction(*this, Transaction::Read);
+    baseline_.Renew();
+    Query query(Sql(std::string("SELECT marked, record_id, ") +
+                    (version_ >= 2 ? kVerifiedColumns : kVerifiedColumnsVersion1) + " FROM entries ORDER BY id"));
+    bool damaged = false;
+    DWORD position = 0;
+    while (query.Step()) {
+        PhoneBookRecord record;
+        WORD status = DIRSTORE_OK;
+        if (!VerifiedRow(query, 2, &record)) {
+            memset(&record, 0, sizeof record);
+            status = DIRSTORE_DAMAGED;
+            damaged = true;
+        }
+        const char* key = query.Text(1);
+        std::string recordId(key ? key : "", key ? std::min<size_t>(query.Bytes(1), sizeof record.recordId - 1) : 0);
+        if (callback(context, ++position, query.Int(0) ? 1 : 0, status, recordId.c_str(), &record))
+            Fail(DIRSTORE_LISTING_STOPPED);
+    }
+    transaction.Commit();
+    if (damaged)
+        Fail(DIRSTORE_DAMAGED);
 }
 
 void FileStore::SaveAll(const PhoneBookRecord* records, size_t count)
 {
+    SaveEach(records, count, false);
+}
+
+void FileStore::SaveAllIfUnchanged(const PhoneBookRecord* records, size_t count)
+{
+    SaveEach(records, count, true);
+}
+
+void FileStore::SaveEach(const PhoneBookRecord* records, size_t count, bool unchangedOnly)
+{
     Transaction transaction(*this, Transaction::Write);
+    if (unchangedOnly)
+        baseline_.Require();
     for (size_t i = 0; i < count; ++i)
         WriteRecord(FindRowid(records[i].recordId), records[i]);
     transaction.Commit();

@@ -53,6 +53,8 @@ public:
     void MarkDeleted(DWORD position) override;
     void Pack() override;
     void SaveAll(const PhoneBookRecord* records, size_t count) override;
+    void ReadAll(RecordCallback callback, void* context) override;
+    void SaveAllIfUnchanged(const PhoneBookRecord* records, size_t count) override;
     void Check() override;
 
 private:
@@ -74,6 +76,8 @@ private:
     // The record of a row with its checksum and keys verified.
     PhoneBookRecord ReadRecord(int64_t rowid);
     void WriteRecord(int64_t rowid, const PhoneBookRecord& record);
+    // SaveAll's work; with unchangedOnly, refused when another program changed the book.
+    void SaveEach(const PhoneBookRecord* records, size_t count, bool unchangedOnly);
     void OnTransactionStart(bool writing);
 
     std::string path_;

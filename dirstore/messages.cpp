@@ -11,6 +11,9 @@ WORD lastFailureStatus = 0;
 std::string lastFailurePath;
 std::string lastFailureWords;
 std::string notedWords;
+// The words noted are a contacts file's fault rather than a driver's.
+bool notedContactsFault = false;
+bool lastFailureContactsFault = false;
 
 // The module holding this code: dirstore.dll, or a test program linking it statically.
 HINSTANCE ThisModule()
@@ -37,6 +40,8 @@ void RememberFailure(const char* path, WORD status) noexcept
         lastFailurePath = path ? path : "";
         lastFailureWords.swap(notedWords);
         notedWords.clear();
+        lastFailureContactsFault = notedContactsFault;
+        notedContactsFault = false;
     } catch (...) {
         lastFailurePath.clear();
         lastFailureWords.clear();
@@ -47,9 +52,16 @@ void NoteDriverWords(const std::string& words) noexcept
 {
     try {
         notedWords = words;
+        notedContactsFault = false;
     } catch (...) {
         notedWords.clear();
     }
+}
+
+void NoteContactsFault(const std::string& words) noexcept
+{
+    NoteDriverWords(words);
+    notedContactsFault = true;
 }
 
 std::string StatusMessage(WORD status) noexcept
@@ -63,7 +75,8 @@ std::string StatusMessage(WORD status) noexcept
         if (status == lastFailureStatus && !lastFailurePath.empty())
             text += "\n\n" + LoadText(IDS_MESSAGE_FILE) + lastFailurePath;
         if (status == lastFailureStatus && !lastFailureWords.empty())
-            text += "\n\n" + LoadText(IDS_MESSAGE_SERVER_SAID) + lastFailureWords;
+            text += "\n\n" + LoadText(lastFailureContactsFault ? IDS_MESSAGE_CONTACTS_FAULT : IDS_MESSAGE_SERVER_SAID) +
+                    lastFailureWords;
         return text;
     } catch (...) {
         return "";

@@ -13,6 +13,9 @@ void RememberFailure(const char* path, WORD status) noexcept;
 // The driver's own words on the failure the store is about to report; never a
 // connection string.
 void NoteDriverWords(const std::string& words) noexcept;
+// What a contacts file's reader found wrong ("line 7: unterminated quote"), for the failure
+// the store is about to report.
+void NoteContactsFault(const std::string& words) noexcept;
 // The text shown for a status; empty for 0. Reads what RememberFailure wrote: call it in
 // the store's turn.
 std::string StatusMessage(WORD status) noexcept;

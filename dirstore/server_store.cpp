@@ -93,23 +93,31 @@ struct KeyColumn {
 };
 
 // Reads a row's record and checks it against its checksum and its keys (columns first ..
-// first + 5: record, checksum, record ID, last name, first name, company).
-PhoneBookRecord VerifiedRecord(OdbcStatement& row, SQLUSMALLINT first)
+// first + 5: record, checksum, record ID, last name, first name, company); false when
+// they disagree.
+bool VerifiedRow(OdbcStatement& row, SQLUSMALLINT first, PhoneBookRecord* record)
 {
-    PhoneBookRecord record;
-    if (row.Bytes(first, &record, sizeof record) != static_cast<SQLLEN>(sizeof record))
-        Fail(DIRSTORE_DAMAGED);
+    if (row.Bytes(first, record, sizeof *record) != static_cast<SQLLEN>(sizeof *record))
+        return false;
     int64_t checksum = row.Int(first + 1);
-    RecordKeys keys = KeysOf(record);
+    RecordKeys keys = KeysOf(*record);
     const std::string_view expected[] = {keys.recordId, keys.lastName, keys.firstName, keys.company};
-    if (checksum != static_cast<int64_t>(RecordChecksum(&record, sizeof record)))
-        Fail(DIRSTORE_DAMAGED);
+    if (checksum != static_cast<int64_t>(RecordChecksum(record, sizeof *record)))
+        return false;
     for (SQLUSMALLINT i = 0; i < 4; ++i) {
         KeyColumn key;
         key.length = row.Bytes(first + 2 + i, key.bytes, sizeof key.bytes);
         if (key.length != static_cast<SQLLEN>(expected[i].size()) || memcmp(key.bytes, expected[i].data(), expected[i].size()) != 0)
-            Fail(DIRSTORE_DAMAGED);
+            return false;
     }
+    return true;
+}
+
+PhoneBookRecord VerifiedRecord(OdbcStatement& row, SQLUSMALLINT first)
+{
+    PhoneBookRecord record;
+    if (!VerifiedRow(row, first, &record))
+        Fail(DIRSTORE_DAMAGED);
     return record;
 }
 
@@ -569,11 +577,58 @@ void ServerStore::Pack()
 
 void ServerStore::SaveAll(const PhoneBookRecord* records, size_t count)
 {
+    SaveEach(records, count, false);
+}
+
+void ServerStore::SaveAllIfUnchanged(const PhoneBookRecord* records, size_t count)
+{
+    SaveEach(records, count, true);
+}
+
+void ServerStore::SaveEach(const PhoneBookRecord* records, size_t count, bool unchangedOnly)
+{
     Call(Writing, [&] {
+        if (unchangedOnly)
+            baseline_.Require();
         for (size_t i = 0; i < count; ++i)
             WriteRecord(FindRowid(records[i].recordId), records[i]);
     });
     orders_.Forget(false);
+}
+
+void ServerStore::ReadAll(RecordCallback callback, void* context)
+{
+    bool damaged = false;
+    DWORD position = 0;
+    Call(Reading, [&] {
+        // What was delivered came from one state of the book: never continued from another.
+        if (position)
+            Fail(DIRSTORE_SERVER_UNREACHABLE);
+        baseline_.Renew();
+        OdbcStatement& query = Sql("SELECT marked, record_id, record, checksum, record_id, last_name, first_name, company"
+                                   " FROM phone_book_entries ORDER BY id")
+                                   .Execute();
+        while (query.Fetch()) {
+            WORD flag = query.Int(1) != 0 ? 1 : 0;
+            char recordId[sizeof PhoneBookRecord::recordId] = {};
+            SQLLEN length = query.Bytes(2, recordId, sizeof recordId - 1);
+            recordId[std::clamp<SQLLEN>(length, 0, sizeof recordId - 1)] = '\0';
+            PhoneBookRecord record;
+            WORD status = DIRSTORE_OK;
+            if (!VerifiedRow(query, 3, &record)) {
+                memset(&record, 0, sizeof record);
+                status = DIRSTORE_DAMAGED;
+                damaged = true;
+            }
+            if (callback(context, ++position, flag, status, recordId, &record)) {
+                query.Close();
+                Fail(DIRSTORE_LISTING_STOPPED);
+            }
+        }
+        query.Close();
+    });
+    if (damaged)
+        Fail(DIRSTORE_DAMAGED);
 }
 
 void ServerStore::Check()

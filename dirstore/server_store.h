@@ -43,6 +43,8 @@ public:
     void MarkDeleted(DWORD position) override;
     void Pack() override;
     void SaveAll(const PhoneBookRecord* records, size_t count) override;
+    void ReadAll(RecordCallback callback, void* context) override;
+    void SaveAllIfUnchanged(const PhoneBookRecord* records, size_t count) override;
     void Check() override;
 
 private:
@@ -70,6 +72,8 @@ private:
     PhoneBookRecord ReadRecord(int64_t rowid);
     // Appends when rowid is 0; the row's id.
     int64_t WriteRecord(int64_t rowid, const PhoneBookRecord& record);
+    // SaveAll's work; with unchangedOnly, refused when another program changed the book.
+    void SaveEach(const PhoneBookRecord* records, size_t count, bool unchangedOnly);
 
     std::string connection_;
     bool readOnlyAttribute_;

@@ -38,6 +38,10 @@ const char* FieldName(WORD index);
 size_t FieldSize(Field field);
 
 using EntryCallback = WORD(WINAPI*)(char* first, char* second, WORD flag);
+// What ReadAll hands each entry: its physical position, flag, status (0 or damaged), the
+// record ID its key holds and the record (zeros when damaged).
+using RecordCallback = WORD(WINAPI*)(void* context, DWORD position, WORD flag, WORD status, const char* recordId,
+                                     const PhoneBookRecord* record);
 
 class Store {
 public:
@@ -68,6 +72,14 @@ public:
     virtual void SaveAll(const PhoneBookRecord* records, size_t count) = 0;
     // Reads the whole book and every record's checksum; fails with DIRSTORE_DAMAGED.
     virtual void Check() = 0;
+    // Every entry in physical order, verified as Read verifies, in one read of the book,
+    // delivered as it is read (the callback never calls the store); renews the baseline.
+    // Fails with DIRSTORE_LISTING_STOPPED when the callback asks, or with DIRSTORE_DAMAGED
+    // once every entry was delivered when one was damaged.
+    virtual void ReadAll(RecordCallback callback, void* context) = 0;
+    // SaveAll, refused with DIRSTORE_CHANGED_ELSEWHERE when another program changed the
+    // book since the baseline.
+    virtual void SaveAllIfUnchanged(const PhoneBookRecord* records, size_t count) = 0;
 };
 
 // The store for path, opened or created; the last one used stays open between calls.

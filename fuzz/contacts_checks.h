@@ -89,12 +89,84 @@ inline void CheckRoundTrip(const contacts::ReadResult& read, const char* format,
     }
 }
 
+// The UTF-16 form (little-endian with a mark, or big-endian without) of a text that is all
+// well-formed UTF-8; false for any other text.
+inline bool Utf16Of(std::string_view utf8, bool little, bool mark, std::string* out)
+{
+    out->clear();
+    if (mark)
+        *out = little ? "\xFF\xFE" : "\xFE\xFF";
+    auto unit = [&](uint32_t u) {
+        char high = static_cast<char>(u >> 8), low = static_cast<char>(u & 0xFF);
+        *out += little ? low : high;
+        *out += little ? high : low;
+    };
+    for (size_t i = 0; i < utf8.size();) {
+        auto byte = [&](size_t k) { return static_cast<unsigned char>(utf8[i + k]); };
+        size_t length = byte(0) < 0x80 ? 1 : byte(0) >= 0xC2 && byte(0) <= 0xDF ? 2 : byte(0) >= 0xE0 && byte(0) <= 0xEF ? 3
+                        : byte(0) >= 0xF0 && byte(0) <= 0xF4 ? 4 : 0;
+        if (!length || i + length > utf8.size())
+            return false;
+        uint32_t c = length == 1 ? byte(0) : byte(0) & (0x7F >> length);
+        for (size_t k = 1; k < length; ++k) {
+            if ((byte(k) & 0xC0) != 0x80)
+                return false;
+            c = c << 6 | (byte(k) & 0x3F);
+        }
+        static const uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (c < kSmallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) || c == 0)
+            return false;
+        if (c >= 0x10000) {
+            unit(0xD800 + ((c - 0x10000) >> 10));
+            unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            unit(c);
+        }
+        i += length;
+    }
+    return true;
+}
+
+inline std::vector<std::string> Entries(const contacts::ReadResult& read)
+{
+    std::vector<std::string> entries;
+    for (const contacts::Contact& contact : read.contacts)
+        entries.push_back(Entry(contact.record));
+    return entries;
+}
+
+// A UTF-8 file reads the same in UTF-16 of either byte order, marked or not. A declared
+// character set is not UTF-16's business: such files are left out.
+inline void CheckUtf16(std::string_view bytes, const contacts::ReadResult& read)
+{
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+        bytes.remove_prefix(3);
+    std::string lower(bytes);
+    for (char& c : lower)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (lower.find("charset") != std::string::npos)
+        return;
+    for (bool little : {true, false}) {
+        std::string utf16;
+        // Without a mark, UTF-16 is known by the zeros of ASCII text: a file of other
+        // letters needs its mark.
+        if (!Utf16Of(bytes, little, little, &utf16))
+            return;
+        contacts::ReadResult again = contacts::ReadContacts(utf16);
+        if (again.ok != read.ok && little)
+            Fail("UTF-16 reads otherwise than UTF-8:", again.error + " / " + read.error);
+        if (again.ok && read.ok && Entries(again) != Entries(read))
+            Fail("UTF-16 entries differ from UTF-8 ones");
+    }
+}
+
 inline void Check(const uint8_t* data, size_t size, contacts::Format format)
 {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
     if (contacts::Sniff(bytes) != format)
         return;
     contacts::ReadResult read = contacts::ReadContacts(bytes);
+    CheckUtf16(bytes, read);
     if (!read.ok) {
         if (read.error.empty())
             Fail("a failed read that does not say why");

@@ -7,7 +7,7 @@ marldex_build=${MARLDEX_BUILD_DIR:-$marldex_top/build}
 # Debian packages the build, the tests and the demo need; the last three give the tests a
 # PostgreSQL server of their own and the ODBC driver that reaches it from Wine.
 marldex_packages=(cmake make util-linux wine wine64 fonts-wine g++-mingw-w64-x86-64-posix
-                  binutils-mingw-w64-x86-64 googletest xvfb xauth imagemagick
+                  binutils-mingw-w64-x86-64 googletest xvfb xauth imagemagick locales
                   postgresql unixodbc odbc-postgresql
                   g++-mingw-w64-i686-posix binutils-mingw-w64-i686 zip unzip)
 

@@ -125,7 +125,6 @@ TEST(CsvReader, filesWithoutANameOrPhoneColumnAreNotContacts)
     } cases[] = {
         {"empty", ""},
         {"blank lines", "\r\n\r\n"},
-        {"other columns", "Colour,Size\r\nred,L\r\n"},
         {"a phone book's first bytes", std::string("SQLite format 3\0\x10\0\x01\x01", 21)},
         {"binary", std::string("\x7F" "ELF\x02\x01\x01\0\0\0phone\0name", 20)},
         {"an unterminated quote in the header", "\"Name,Phone\r\n"},
@@ -135,6 +134,26 @@ TEST(CsvReader, filesWithoutANameOrPhoneColumnAreNotContacts)
         contacts::ReadResult read = ReadContacts(c.file);
         EXPECT_FALSE(read.ok) << c.name;
         EXPECT_EQ(read.error, "not a CSV or vCard file of contacts") << c.name;
+    }
+    // A header row of other columns is a CSV file, refused with the columns it has; one of
+    // data says it is no header row.
+    const struct {
+        const char* file;
+        const char* error;
+    } refused[] = {
+        {"Colour;Size\r\nred;L\r\n", "line 1: no column of a name, company or phone number among 'Colour', 'Size'"},
+        {"E-mail Address\tBirthday\r\nann@example.com\t1970-01-01\r\n",
+         "line 1: no column of a name, company or phone number among 'E-mail Address', 'Birthday'"},
+        {"\r\nJohn,Smith,555-0100\r\nAnn,Lee,555-0200\r\n",
+         "line 2: no header row: a CSV file of contacts begins with the names of its columns, and this one begins "
+         "with 'John', 'Smith', '555-0100'"},
+    };
+    for (const auto& c : refused) {
+        EXPECT_EQ(Sniff(c.file), Format::Csv) << c.file;
+        contacts::ReadResult read = ReadContacts(c.file);
+        EXPECT_FALSE(read.ok) << c.file;
+        EXPECT_TRUE(read.refused) << c.file;
+        EXPECT_EQ(read.error, c.error);
     }
     // A header alone is a phone book without entries.
     contacts::ReadResult headerOnly = ReadContacts("Last Name,Phone\r\n");

@@ -68,7 +68,7 @@ TEST(ContactMapping, theFirstEightNumbersInFileOrderAndTheRestLeftOut)
     ASSERT_EQ(view.phones.size(), 8u);
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(view.phones[i].number, "555-01" + std::to_string(11 + i)) << "number " << i + 1;
-    EXPECT_EQ(read.contacts[0].notes, std::vector<std::string>{"9th and later numbers left out"});
+    EXPECT_EQ(read.contacts[0].notes, std::vector<std::string>{"9th and later numbers left out: 555-0119, 555-0120"});
 }
 
 TEST(ContactMapping, everyOtherFieldComesFromTheDefaultRecord)

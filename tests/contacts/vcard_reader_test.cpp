@@ -54,7 +54,7 @@ TEST(VcardReader, theExamplesOfTheStandardsInEachVersion)
               "  EST\\, Mon-Fri.\n"
               "END:VCARD\n"),
          {"SPrrlt", "Perreault", "Simon", "Viagenie", "This fax number is operational 0800 to 1715 EST, Mon-Fri.",
-          {{"+1-418-656-9254;ext=102", kVoice, "Work"}, {"+1-418-262-6501", kVoice, "Work"}}}},
+          {{"+1-418-656-9254 x102", kVoice, "Work"}, {"+1-418-262-6501", kVoice, "Mobile"}}}},
         {"RFC 2426, version 3.0: no N, so the formatted name is split",
          Crlf("BEGIN:vCard\n"
               "VERSION:3.0\n"

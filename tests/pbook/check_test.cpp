@@ -88,8 +88,8 @@ TEST_F(PbookCheck, aBookThatCannotBeReadHasStatus2)
     };
     const Case cases[] = {
         {"binary.pbk", "Invalid Phone Book"},
-        {"folder.pbk", "Error opening Phone Book file"},
-        {"missing.pbk", "no such phone book"},
+        {"folder.pbk", "is a folder, not a file"},
+        {"missing.pbk", "no such file"},
     };
     std::string binary(4096, '\0');
     for (size_t i = 0; i < binary.size(); ++i)

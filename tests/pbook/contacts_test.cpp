@@ -42,7 +42,8 @@ TEST_F(PbookContacts, importsContactsSkippingTheEntriesTheBookHasAndSayingWhatCh
     PbookRun run = RunPbook({"import", Book(), file});
     ASSERT_EQ(run.status, 0u) << Described(run);
     std::vector<std::string> lines = Lines(run.out);
-    EXPECT_TRUE(HasLine(run, "skipped\tJSmith\t" + file + " line 2\tthe record ID is taken")) << Described(run);
+    EXPECT_TRUE(HasLine(run, "skipped\tJSmith\t" + file + " line 2\tsame name and first number as JSmith"))
+        << Described(run);
     EXPECT_TRUE(HasLine(run, "skipped\tPJones\t" + file + " line 3\tsame name and first number as PJONES"))
         << Described(run);
     EXPECT_TRUE(HasLine(run, "added\tJDo1\t" + file + " line 4")) << Described(run);
@@ -52,7 +53,7 @@ TEST_F(PbookContacts, importsContactsSkippingTheEntriesTheBookHasAndSayingWhatCh
     EXPECT_TRUE(HasLine(run, "changed\t?Nowak\t" + file + " line 5\t'\xC5\x81' in the first name became '?'"))
         << Described(run);
     EXPECT_TRUE(HasLine(run, "changed\tAbrhllnz\t" + file + " line 7\tlast name cut to 20 characters")) << Described(run);
-    EXPECT_EQ(lines.back(), Book() + ": 3 added, 0 replaced, 2 skipped, 3 changed") << Described(run);
+    EXPECT_EQ(lines.back(), Book() + ": 3 added, 0 replaced, 2 skipped, 3 changed, 0 dropped") << Described(run);
 
     std::vector<PhoneBookRecord> entries = Entries(Book());
     ASSERT_EQ(entries.size(), 6u);
@@ -107,7 +108,7 @@ TEST_F(PbookContacts, aBadRowImportsNothingAndLeavesTheBookAsItWas)
         WriteWholeFile(file, test.contents);
         // The good file comes first: what it holds is not saved either.
         PbookRun run = RunPbook({"import", Book(), good, file});
-        EXPECT_EQ(run.status, 1u) << test.name << "\n" << Described(run);
+        EXPECT_EQ(run.status, 2u) << test.name << "\n" << Described(run);
         EXPECT_EQ(run.out, "") << test.name;
         EXPECT_EQ(Lines(run.err), (std::vector<std::string>{"pbook: " + file + ": " + test.error,
                                                             "pbook: " + Book() + ": nothing was imported; the book is as it was"}))

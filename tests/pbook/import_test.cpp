@@ -37,7 +37,7 @@ TEST_F(PbookImport, addsNewEntriesAndSkipsThoseWithATakenRecordIdOrTheSameNameAn
                                   "skipped\tSMITH\t" + other + " entry 1\tthe record ID is taken",
                                   "skipped\tJSMITH2\t" + other + " entry 2\tsame name and first number as SMITH",
                                   "added\tNEW1\t" + other + " entry 3",
-                                  Book() + ": 1 added, 0 replaced, 2 skipped, 0 changed",
+                                  Book() + ": 1 added, 0 replaced, 2 skipped, 0 changed, 0 dropped",
                               }))
         << Described(run);
     EXPECT_EQ(Ids(Book()), (std::vector<std::string>{"SMITH", "JONES", "NEW1"}));
@@ -45,7 +45,7 @@ TEST_F(PbookImport, addsNewEntriesAndSkipsThoseWithATakenRecordIdOrTheSameNameAn
 
     PbookRun again = RunPbook({"import", Book(), other});
     EXPECT_EQ(again.status, 0u) << Described(again);
-    EXPECT_EQ(Lines(again.out).back(), Book() + ": 0 added, 0 replaced, 3 skipped, 0 changed") << Described(again);
+    EXPECT_EQ(Lines(again.out).back(), Book() + ": 0 added, 0 replaced, 3 skipped, 0 changed, 0 dropped") << Described(again);
     EXPECT_EQ(Ids(Book()).size(), 3u);
 }
 
@@ -63,7 +63,7 @@ TEST_F(PbookImport, replaceOverwritesTheEntryFoundAndKeepsItsRecordId)
                   "changed\tSMITH\t" + other + " entry 1\tsaved under the record ID 'SMITH' of the entry it replaces",
                   "replaced\tJONES\t" + other + " entry 2",
                   "added\tNEW1\t" + other + " entry 3",
-                  Book() + ": 1 added, 2 replaced, 0 skipped, 1 changed",
+                  Book() + ": 1 added, 2 replaced, 0 skipped, 1 changed, 0 dropped",
               }))
         << Described(run);
     std::vector<PhoneBookRecord> entries = Entries(Book());
@@ -85,7 +85,7 @@ TEST_F(PbookImport, entriesOfSeveralFilesAreComparedWithEachOtherToo)
     EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
                                   "added\tNEW1\t" + first + " entry 1",
                                   "skipped\tNEW1\t" + second + " entry 1\tthe record ID is taken",
-                                  Book() + ": 1 added, 0 replaced, 1 skipped, 0 changed",
+                                  Book() + ": 1 added, 0 replaced, 1 skipped, 0 changed, 0 dropped",
                               }))
         << Described(run);
     EXPECT_EQ(Ids(Book()), (std::vector<std::string>{"SMITH", "JONES", "NEW1"}));
@@ -137,7 +137,7 @@ TEST_F(PbookImport, importMakesANewBookOfANameNotTakenYet)
     AddEntries(other, {MakeEntry("NEW1", "New", "One", ""), MakeEntry("NEW2", "New", "Two", "")});
     PbookRun run = RunPbook({"import", fresh, other});
     EXPECT_EQ(run.status, 0u) << Described(run);
-    EXPECT_EQ(Lines(run.out).back(), fresh + ": 2 added, 0 replaced, 0 skipped, 0 changed") << Described(run);
+    EXPECT_EQ(Lines(run.out).back(), fresh + ": 2 added, 0 replaced, 0 skipped, 0 changed, 0 dropped") << Described(run);
     EXPECT_EQ(Ids(fresh), (std::vector<std::string>{"NEW1", "NEW2"}));
 }
 

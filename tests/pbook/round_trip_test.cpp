@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "test_paths.h"
 
@@ -78,7 +79,7 @@ TEST_F(PbookRoundTrip, exportThenImportGivesTheSameEntries)
             << name << ": these entries lose nothing\n" << Described(exported);
         PbookRun imported = RunPbook({"import", back, file});
         EXPECT_EQ(imported.status, 0u) << name << "\n" << Described(imported);
-        EXPECT_EQ(Lines(imported.out).back(), back + ": 8 added, 0 replaced, 0 skipped, 0 changed")
+        EXPECT_EQ(Lines(imported.out).back(), back + ": 8 added, 0 replaced, 0 skipped, 0 changed, 0 dropped")
             << name << "\n" << Described(imported);
         EXPECT_EQ(HeldEntries(Entries(back)), HeldEntries(entries)) << name;
         EXPECT_EQ(RunPbook({"list", back}).out, list.out) << name;
@@ -121,6 +122,57 @@ TEST_F(PbookRoundTrip, theSamplePhoneBookComesBackTheSameThroughCsvAndVcard)
         PbookRun imported = RunPbook({"import", back, file});
         EXPECT_EQ(imported.status, 0u) << name << "\n" << Described(imported);
         EXPECT_EQ(HeldEntries(Entries(back)), HeldEntries(sample)) << name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The contacts fixtures of tests/contacts, as the files other programs write.
+std::vector<std::string> ContactsFixtures(std::string* folder)
+{
+    std::string here = __FILE__;
+    *folder = WindowsPath(here.substr(0, here.find_last_of("/\\") + 1)) + "..\\contacts\\fixtures\\";
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((*folder + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        std::string name = found.cFileName;
+        // The two that are refused have no entries to go round.
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name.compare(0, 3, "no-") != 0)
+            names.push_back(name);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return names;
+}
+
+class PbookContactsRoundTrip : public PbookTest {};
+
+TEST_F(PbookContactsRoundTrip, everyContactsFixtureGoesInOutAsCsvAndVcardAndBackTheSame)
+{
+    std::string folder;
+    std::vector<std::string> fixtures = ContactsFixtures(&folder);
+    ASSERT_GE(fixtures.size(), 20u) << folder;
+    for (const std::string& name : fixtures) {
+        std::string book = PathOf(name + ".pbk");
+        PbookRun imported = RunPbook({"import", book, folder + name});
+        ASSERT_EQ(imported.status, 0u) << name << "\n" << Described(imported);
+        std::vector<PhoneBookRecord> entries = Entries(book);
+        ASSERT_FALSE(entries.empty()) << name;
+        for (const char* format : {".csv", ".vcf"}) {
+            std::string file = PathOf(name + format), back = PathOf(name + format + ".pbk");
+            PbookRun exported = RunPbook({"export", book, file});
+            ASSERT_EQ(exported.status, 0u) << name << format << "\n" << Described(exported);
+            PbookRun again = RunPbook({"import", back, file});
+            ASSERT_EQ(again.status, 0u) << name << format << "\n" << Described(again);
+            std::vector<PhoneBookRecord> read = Entries(back);
+            ASSERT_EQ(read.size(), entries.size()) << name << format;
+            for (size_t i = 0; i < read.size(); ++i)
+                EXPECT_EQ(memcmp(&read[i], &entries[i], sizeof read[i]), 0) << name << format << ": entry " << i + 1;
+        }
     }
 }
 

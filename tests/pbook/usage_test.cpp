@@ -1,4 +1,5 @@
-// pbook --help and usage errors: status 2, the usage text, nothing touched.
+// pbook --help (the usage on standard output, status 0) and usage errors (status 2, on
+// standard error, nothing touched).
 #include "pbook_fixture.h"
 
 #include <windows.h>
@@ -7,11 +8,11 @@ namespace {
 
 class PbookUsage : public PbookTest {};
 
-TEST_F(PbookUsage, helpPrintsTheUsageToStandardOutputWithStatus2)
+TEST_F(PbookUsage, helpPrintsTheUsageToStandardOutputWithStatus0)
 {
     for (std::vector<std::string> arguments : {std::vector<std::string>{"--help"}, {"list", "--help"}, {"-h"}}) {
         PbookRun run = RunPbook(arguments);
-        EXPECT_EQ(run.status, 2u) << arguments[0] << "\n" << Described(run);
+        EXPECT_EQ(run.status, 0u) << arguments[0] << "\n" << Described(run);
         EXPECT_EQ(run.out.find("usage: pbook"), 0u) << arguments[0] << "\n" << Described(run);
         for (const char* command : {"list", "show", "find", "import", "export", "check", "pack"})
             EXPECT_NE(run.out.find(std::string("pbook ") + command + " BOOK"), std::string::npos) << command;

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+
 #include "test_paths.h"
 
 namespace {
-
-constexpr int kStartAttempts = 5;
 
 std::wstring Wide(const std::string& utf8)
 {
@@ -48,42 +50,10 @@ HANDLE InheritableFile(const std::string& path, DWORD disposition)
                        disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-// One start of the program and its run to the end: 0, or the error of a start refused.
-DWORD RunOnce(const std::string& program, std::wstring command, const std::string& folder, DWORD* status)
-{
-    HANDLE out = InheritableFile(folder + "child-out.txt", CREATE_ALWAYS);
-    HANDLE err = InheritableFile(folder + "child-err.txt", CREATE_ALWAYS);
-    HANDLE in = InheritableFile(folder + "child-in.txt", CREATE_ALWAYS);  // reads as an empty file
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = in;
-    startup.hStdOutput = out;
-    startup.hStdError = err;
-    PROCESS_INFORMATION process = {};
-    DWORD error = 0;
-    if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
-                        &process)) {
-        error = GetLastError();
-    } else {
-        if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) {
-            ADD_FAILURE() << program << " did not end within a minute";
-            TerminateProcess(process.hProcess, 99);
-            WaitForSingleObject(process.hProcess, INFINITE);
-        }
-        GetExitCodeProcess(process.hProcess, status);
-        CloseHandle(process.hProcess);
-        CloseHandle(process.hThread);
-    }
-    CloseHandle(in);
-    CloseHandle(out);
-    CloseHandle(err);
-    return error;
-}
-
-}  // namespace
-
-ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments)
+// Starts the program with its output in files of the test's folder, lets wait see it to
+// its end (false: it did not end in time), and reads what it wrote.
+ProcessResult Run(const std::string& program, const std::vector<std::string>& arguments, DWORD flags,
+                  const std::function<bool(const PROCESS_INFORMATION&)>& wait)
 {
     ProcessResult run;
     run.status = 99;
@@ -91,19 +61,154 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
     for (const std::string& argument : arguments)
         command += L" " + Quoted(Wide(argument));
 
-    // Under load Wine may refuse to start a process (ERROR_INTERNAL_ERROR) that it starts
-    // when asked again; any other failure is the test's.
-    std::string folder = TestFolder();
-    for (int attempt = 1;; ++attempt) {
-        DWORD error = RunOnce(program, command, folder, &run.status);
-        if (error == 0)
+    std::string outPath = TestFolder() + "child-out.txt", errPath = TestFolder() + "child-err.txt";
+    std::string inPath = TestFolder() + "child-in.txt";
+    HANDLE out = InheritableFile(outPath, CREATE_ALWAYS), err = InheritableFile(errPath, CREATE_ALWAYS);
+    HANDLE in = InheritableFile(inPath, CREATE_ALWAYS);  // standard input reads as an empty file
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    PROCESS_INFORMATION process = {};
+    // Wine under load now and then refuses a start (ERROR_INTERNAL_ERROR): that alone is tried again.
+    bool started = false;
+    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+        started = CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW | flags, nullptr,
+                                 nullptr, &startup, &process) != 0;
+        if (!started && GetLastError() != ERROR_INTERNAL_ERROR)
             break;
-        if (error != ERROR_INTERNAL_ERROR || attempt == kStartAttempts) {
-            ADD_FAILURE() << "cannot start " << program << " (error " << error << ", attempt " << attempt << ")";
+    }
+    if (!started) {
+        ADD_FAILURE() << "cannot start " << program << " (error " << GetLastError() << ")";
+    } else {
+        if (!wait(process)) {
+            ADD_FAILURE() << program << " did not end within a minute";
+            TerminateProcess(process.hProcess, 99);
+            WaitForSingleObject(process.hProcess, INFINITE);
+        }
+        GetExitCodeProcess(process.hProcess, &run.status);
+        CloseHandle(process.hProcess);
+        CloseHandle(process.hThread);
+    }
+    CloseHandle(in);
+    CloseHandle(out);
+    CloseHandle(err);
+    run.out = ReadWholeFile(outPath);
+    run.err = ReadWholeFile(errPath);
+    return run;
+}
+
+constexpr DWORD kRunLimit = 60000;
+
+// Where this process has the export, as an offset into its DLL: the child loads the same file.
+uintptr_t ExportOffset(const char* dll, const char* exportName)
+{
+    HMODULE module = GetModuleHandleA(dll);
+    FARPROC address = module ? GetProcAddress(module, exportName) : nullptr;
+    return address ? reinterpret_cast<uintptr_t>(address) - reinterpret_cast<uintptr_t>(module) : 0;
+}
+
+bool NamesDll(HANDLE file, const char* dll)
+{
+    char name[MAX_PATH * 2] = {};
+    DWORD length = file ? GetFinalPathNameByHandleA(file, name, sizeof name, 0) : 0;
+    if (length == 0 || length >= sizeof name)
+        return false;
+    std::string path(name, length);
+    std::string tail = "\\" + std::string(dll);
+    return path.size() >= tail.size() && lstrcmpiA(path.c_str() + path.size() - tail.size(), tail.c_str()) == 0;
+}
+
+// The debugger's side: a breakpoint on the export once the DLL is loaded; when it is hit
+// the original byte goes back, atStop runs, and the debugger detaches.
+bool DebugUntilEnd(const PROCESS_INFORMATION& process, const char* dll, uintptr_t offset,
+                   const std::function<void()>& atStop, bool* stopped)
+{
+    uintptr_t breakpoint = 0;
+    unsigned char original = 0;
+    DWORD started = GetTickCount();
+    for (;;) {
+        DWORD left = kRunLimit - std::min<DWORD>(GetTickCount() - started, kRunLimit);
+        DEBUG_EVENT event = {};
+        if (!WaitForDebugEvent(&event, left))
+            return false;
+        DWORD continueStatus = DBG_CONTINUE;
+        switch (event.dwDebugEventCode) {
+        case CREATE_PROCESS_DEBUG_EVENT:
+            if (event.u.CreateProcessInfo.hFile)
+                CloseHandle(event.u.CreateProcessInfo.hFile);
+            break;
+        case LOAD_DLL_DEBUG_EVENT:
+            if (!breakpoint && NamesDll(event.u.LoadDll.hFile, dll)) {
+                uintptr_t at = reinterpret_cast<uintptr_t>(event.u.LoadDll.lpBaseOfDll) + offset;
+                const unsigned char int3 = 0xCC;
+                if (ReadProcessMemory(process.hProcess, reinterpret_cast<void*>(at), &original, 1, nullptr) &&
+                    WriteProcessMemory(process.hProcess, reinterpret_cast<void*>(at), &int3, 1, nullptr)) {
+                    FlushInstructionCache(process.hProcess, reinterpret_cast<void*>(at), 1);
+                    breakpoint = at;
+                }
+            }
+            if (event.u.LoadDll.hFile)
+                CloseHandle(event.u.LoadDll.hFile);
+            break;
+        case EXCEPTION_DEBUG_EVENT: {
+            const EXCEPTION_RECORD& exception = event.u.Exception.ExceptionRecord;
+            bool ours = breakpoint && exception.ExceptionCode == EXCEPTION_BREAKPOINT &&
+                        reinterpret_cast<uintptr_t>(exception.ExceptionAddress) == breakpoint;
+            if (ours) {
+                *stopped = true;
+                atStop();
+                WriteProcessMemory(process.hProcess, reinterpret_cast<void*>(breakpoint), &original, 1, nullptr);
+                FlushInstructionCache(process.hProcess, reinterpret_cast<void*>(breakpoint), 1);
+                HANDLE thread = OpenThread(THREAD_GET_CONTEXT | THREAD_SET_CONTEXT, FALSE, event.dwThreadId);
+                CONTEXT context = {};
+                context.ContextFlags = CONTEXT_CONTROL;
+                GetThreadContext(thread, &context);
+                context.Rip = breakpoint;
+                SetThreadContext(thread, &context);
+                CloseHandle(thread);
+                // Let go for good: the program's own exceptions are its own business.
+                ContinueDebugEvent(event.dwProcessId, event.dwThreadId, DBG_CONTINUE);
+                DebugSetProcessKillOnExit(FALSE);
+                DebugActiveProcessStop(event.dwProcessId);
+                return WaitForSingleObject(process.hProcess, kRunLimit) == WAIT_OBJECT_0;
+            } else if (exception.ExceptionCode != EXCEPTION_BREAKPOINT) {
+                continueStatus = DBG_EXCEPTION_NOT_HANDLED;
+            }
             break;
         }
+        case EXIT_PROCESS_DEBUG_EVENT:
+            ContinueDebugEvent(event.dwProcessId, event.dwThreadId, DBG_CONTINUE);
+            return WaitForSingleObject(process.hProcess, kRunLimit) == WAIT_OBJECT_0;
+        default:
+            break;
+        }
+        ContinueDebugEvent(event.dwProcessId, event.dwThreadId, continueStatus);
     }
-    run.out = ReadWholeFile(folder + "child-out.txt");
-    run.err = ReadWholeFile(folder + "child-err.txt");
-    return run;
+}
+
+}  // namespace
+
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments)
+{
+    return Run(program, arguments, 0, [](const PROCESS_INFORMATION& process) {
+        return WaitForSingleObject(process.hProcess, kRunLimit) == WAIT_OBJECT_0;
+    });
+}
+
+ProcessResult RunProgramStoppedAt(const std::string& program, const std::vector<std::string>& arguments,
+                                  const char* dll, const char* exportName, const std::function<void()>& atStop,
+                                  bool* stopped)
+{
+    *stopped = false;
+    uintptr_t offset = ExportOffset(dll, exportName);
+    if (!offset) {
+        ADD_FAILURE() << "this test program has no " << exportName << " of " << dll;
+        return {};
+    }
+    return Run(program, arguments, DEBUG_ONLY_THIS_PROCESS, [&](const PROCESS_INFORMATION& process) {
+        return DebugUntilEnd(process, dll, offset, atStop, stopped);
+    });
 }

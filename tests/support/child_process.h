@@ -2,6 +2,7 @@
 // output caught in files of the test's folder.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,3 +15,10 @@ struct ProcessResult {
 // Runs a program (a Windows path) with arguments (UTF-8) to its end, standard input an
 // empty file; a run that does not end within a minute fails the test and is stopped.
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments);
+
+// RunProgram with this test program as the program's debugger: the first time the program
+// calls exportName of dll (a DLL this test program has loaded too), it stops there and
+// atStop runs; stopped tells whether it did.
+ProcessResult RunProgramStoppedAt(const std::string& program, const std::vector<std::string>& arguments,
+                                  const char* dll, const char* exportName, const std::function<void()>& atStop,
+                                  bool* stopped);

@@ -1,6 +1,9 @@
 // Reading a phone book through the exports.
 #include "book.h"
 
+#include <algorithm>
+#include <exception>
+
 #include "console.h"
 #include "dirstore.h"
 #include "text.h"
@@ -8,47 +11,34 @@
 namespace pbook {
 namespace {
 
-// A book that keeps changing under us is given up after this many readings.
-constexpr int kReadAttempts = 5;
-
-struct Listed {
-    std::string recordId;
-    bool marked;
+struct Reading {
+    const FileName* book;
+    BookContents* contents;
+    Progress* progress;
+    size_t expected;              // the count before the reading, for the progress line
+    bool damageSeen;              // an entry came with the damaged status
+    std::exception_ptr failure;  // what the callback could not do, thrown after the reading
 };
 
-// What the enumeration lists, in physical order: the callback has no context of its own.
-std::vector<Listed>* listed = nullptr;
-
-WORD WINAPI CollectListed(char* recordId, char*, WORD flag)
+// Called by the store: no exception may pass back into it.
+WORD WINAPI CollectEntry(void* context, DWORD position, WORD flag, WORD status, const char* recordId,
+                         const PhoneBookRecord* record) noexcept
 {
-    listed->push_back({recordId, flag != 0});
-    return 0;
-}
-
-WORD ReadOnce(const FileName& book, BookContents* contents, Progress* progress)
-{
-    std::vector<Listed> entries;
-    listed = &entries;
-    WORD status = TELVANEENUMENTRIES(book.ansi.c_str(), CollectListed, GETPHONEBOOKFIELD(0), nullptr, nullptr);
-    listed = nullptr;
-    if (status != DIRSTORE_OK)
-        return status;
-    contents->entries.clear();
-    contents->marked = 0;
-    for (DWORD position = 1; position <= entries.size(); ++position) {
-        if (progress)
-            progress->Step("reading " + book.shown, position, entries.size());
-        if (entries[position - 1].marked) {
-            ++contents->marked;
-            continue;
+    Reading& reading = *static_cast<Reading*>(context);
+    try {
+        if (reading.progress)
+            reading.progress->Step("reading " + reading.book->shown, position, std::max<size_t>(reading.expected, position));
+        reading.damageSeen = reading.damageSeen || status != DIRSTORE_OK;
+        if (flag) {
+            ++reading.contents->marked;
+            return 0;
         }
-        BookEntry entry{position, entries[position - 1].recordId, DIRSTORE_OK, {}};
-        entry.status = GETPHONEBOOKENTRY(book.ansi.c_str(), position, &entry.record, nullptr);
-        if (entry.status == DIRSTORE_CHANGED_ELSEWHERE)
-            return entry.status;
-        contents->entries.push_back(entry);
+        reading.contents->entries.push_back({position, recordId, status, *record});
+        return 0;
+    } catch (...) {
+        reading.failure = std::current_exception();
+        return 1;
     }
-    return DIRSTORE_OK;
 }
 
 }  // namespace
@@ -78,12 +68,21 @@ bool FileExists(const FileName& name)
 
 WORD ReadBook(const FileName& book, BookContents* contents, Progress* progress)
 {
-    WORD status = DIRSTORE_CHANGED_ELSEWHERE;
-    for (int attempt = 0; attempt < kReadAttempts && status == DIRSTORE_CHANGED_ELSEWHERE; ++attempt)
-        status = ReadOnce(book, contents, progress);
+    contents->entries.clear();
+    contents->marked = 0;
+    DWORD count = 0;
+    WORD status = GETNUMPHONEBOOKENTRIES(book.ansi.c_str(), &count);
+    if (status != DIRSTORE_OK)
+        return status;
+    contents->entries.reserve(count);
+    Reading reading{&book, contents, progress, count, false, nullptr};
+    status = READPHONEBOOKENTRIES(book.ansi.c_str(), CollectEntry, &reading);
     if (progress)
         progress->Clear();
-    return status;
+    if (reading.failure)
+        std::rethrow_exception(reading.failure);
+    // A damaged entry is told by its own status; the others are read all the same.
+    return status == DIRSTORE_DAMAGED && reading.damageSeen ? DIRSTORE_OK : status;
 }
 
 WORD RecordsOf(const BookContents& contents, std::vector<PhoneBookRecord>* records)

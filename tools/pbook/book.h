@@ -25,7 +25,7 @@ bool FileExists(const FileName& name);
 
 struct BookEntry {
     DWORD position;        // physical
-    std::string listedId;  // the record ID as the listing gave it, even when the entry cannot be read
+    std::string listedId;  // the record ID the store's key holds, even when the entry cannot be read
     WORD status;           // 0, or why the entry could not be read
     PhoneBookRecord record;
 };
@@ -35,8 +35,8 @@ struct BookContents {
     DWORD marked = 0;                // entries marked deleted, waiting for a pack
 };
 
-// Reads the whole book; an entry that cannot be read keeps its status in its BookEntry.
-// When another program changes the book meanwhile, reads it again from the start.
+// Reads the whole book in one read of it (what the store renews this program's baseline
+// by); an entry that cannot be read keeps its status in its BookEntry.
 WORD ReadBook(const FileName& book, BookContents* contents, Progress* progress);
 
 // The records of contents, or the status of the first entry that could not be read.

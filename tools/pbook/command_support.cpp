@@ -2,7 +2,9 @@
 #include "command_support.h"
 
 #include "console.h"
+#include "contacts.h"
 #include "dirstore.h"
+#include "files.h"
 #include "text.h"
 
 namespace pbook {
@@ -12,9 +14,48 @@ void Complain(const FileName& file, const std::string& what)
     Err("pbook: " + file.shown + ": " + what);
 }
 
+namespace {
+
+// The store's words for a contacts file, made plain: the reader's own line and fault, and
+// what read-only means for such a file.
+bool ContactsFileWords(const FileName& file, WORD status, std::string* words)
+{
+    if (status != DIRSTORE_DAMAGED && status != DIRSTORE_NOT_PHONE_BOOK && status != DIRSTORE_READ_ONLY)
+        return false;
+    std::string bytes, reason;
+    if (!ReadFileBytes(file, &bytes, &reason) || contacts::Sniff(bytes) == contacts::Format::Unknown)
+        return false;
+    if (status == DIRSTORE_READ_ONLY) {
+        *words = "a CSV or vCard file of contacts opens read-only: import it into a phone book to change it";
+        return true;
+    }
+    contacts::ReadResult read = contacts::ReadContacts(bytes);
+    if (read.ok)
+        return false;
+    *words = read.error;
+    return true;
+}
+
+}  // namespace
+
 void ComplainStatus(const FileName& file, WORD status)
 {
-    Complain(file, StatusText(status));
+    std::string words;
+    Complain(file, ContactsFileWords(file, status, &words) ? words : StatusText(status));
+}
+
+bool RequireReadableFile(const FileName& file)
+{
+    DWORD attributes = GetFileAttributesW(file.wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        Complain(file, "no such file");
+        return false;
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        Complain(file, "is a folder, not a file");
+        return false;
+    }
+    return RequireStoreName(file);
 }
 
 bool RequireStoreName(const FileName& book)
@@ -27,11 +68,7 @@ bool RequireStoreName(const FileName& book)
 
 bool RequireExistingBook(const FileName& book)
 {
-    if (!FileExists(book)) {
-        Complain(book, "no such phone book");
-        return false;
-    }
-    return RequireStoreName(book);
+    return RequireReadableFile(book);
 }
 
 bool ReadRecords(const FileName& book, std::vector<PhoneBookRecord>* records, Progress* progress)

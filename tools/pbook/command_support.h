@@ -12,8 +12,12 @@ namespace pbook {
 
 // "pbook: FILE: what" on standard error.
 void Complain(const FileName& file, const std::string& what);
+// The store's words for a status; for a contacts file, the reader's own line and fault.
 void ComplainStatus(const FileName& file, WORD status);
 
+// A file that is there and is no folder, with a name the store can take; complains the
+// same way for every command when it is not.
+bool RequireReadableFile(const FileName& file);
 // A book that must exist already: the store would make a new, empty one of a missing
 // name, which no command but import wants. Complains when it cannot be used.
 bool RequireExistingBook(const FileName& book);

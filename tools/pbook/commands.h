@@ -8,8 +8,8 @@
 
 namespace pbook {
 
-// 0 done (check: nothing wrong); 1 done with a negative answer, or failed with nothing
-// changed; 2 --help, a usage error, or a book or file that cannot be read.
+// 0 done (check: nothing wrong), or --help; 1 done with a negative answer, or failed with
+// nothing changed; 2 a usage error, or a book or file that cannot be read.
 enum ExitStatus { kExitOk = 0, kExitProblem = 1, kExitCannotRead = 2, kExitUsage = 2 };
 
 struct Invocation {

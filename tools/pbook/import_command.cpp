@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 
 #include "command_support.h"
@@ -18,6 +19,8 @@ namespace pbook {
 namespace {
 
 constexpr size_t kInBook = static_cast<size_t>(-1);
+// A book that other programs keep changing is given up after this many decisions.
+constexpr int kDecideAttempts = 5;
 
 // What an incoming entry is compared by: the book's entries and those taken before it.
 struct Known {
@@ -33,15 +36,6 @@ Known KnownOf(const PhoneBookRecord& record, size_t batchIndex)
 {
     return {FieldText(record.recordId), FieldText(record.lastName), FieldText(record.firstName),
             FieldText(record.company), UsedPhones(record) ? FieldText(record.phones[0].number) : "", batchIndex};
-}
-
-// Names compare as the store orders them, ASCII letter case ignored; an entry without
-// names goes by its company.
-bool SameName(const Known& a, const Known& b)
-{
-    if (CompareCaseBlind(a.lastName, b.lastName) != 0 || CompareCaseBlind(a.firstName, b.firstName) != 0)
-        return false;
-    return !a.lastName.empty() || !a.firstName.empty() || CompareCaseBlind(a.company, b.company) == 0;
 }
 
 // The name and first number as one key; empty for an entry without names, which is told
@@ -126,7 +120,8 @@ struct Tally {
 // Decides on each incoming entry in turn: the batch to save, and a line for each.
 class Importer {
 public:
-    Importer(const std::vector<PhoneBookRecord>& present, bool replace) : replace_(replace)
+    Importer(const std::vector<PhoneBookRecord>& present, bool replace)
+        : replace_(replace), uniqueIds_([this](const std::string& id) { return known_.WithRecordId(id) != nullptr; })
     {
         for (const PhoneBookRecord& record : present)
             known_.Add(KnownOf(record, kInBook));
@@ -135,12 +130,11 @@ public:
     void Take(Incoming& entry)
     {
         Known key = KnownOf(entry.record, batch_.size());
-        // A contact's record ID held by an entry of another name is no sign of the same
-        // entry: the contact gets an ID of its own instead.
-        bool byRecordId = true;
-        Known* match = known_.WithRecordId(key.recordId);
-        if (match && !entry.idFromBook && !SameName(*match, key))
-            match = nullptr;
+        // A record ID a book or an export gave names its entry. One proposed from a
+        // contact's names is no sign of the same entry: only the same name and first
+        // number are, and the contact gets an ID of its own otherwise.
+        bool byRecordId = entry.idFromBook;
+        Known* match = byRecordId ? known_.WithRecordId(key.recordId) : nullptr;
         if (!match) {
             byRecordId = false;
             match = known_.WithNameAndNumber(key);
@@ -161,8 +155,7 @@ private:
     void Add(Incoming& entry, Known key)
     {
         if (known_.WithRecordId(key.recordId)) {
-            std::string unique = contacts::MakeUniqueId(
-                key.recordId, [this](const std::string& id) { return known_.WithRecordId(id) != nullptr; });
+            std::string unique = uniqueIds_.Make(key.recordId);
             entry.notes.push_back("record ID '" + Shown(key.recordId) + "' is another entry's, so it became '" +
                                   Shown(unique) + "'");
             SetRecordId(&entry.record, unique);
@@ -210,6 +203,7 @@ private:
 
     bool replace_;
     KnownEntries known_;
+    contacts::UniqueIds uniqueIds_;  // against the book and the entries taken before
     std::vector<PhoneBookRecord> batch_;
     std::vector<std::string> lines_;
     Tally tally_;
@@ -225,36 +219,48 @@ int RunImport(const Invocation& invocation)
     Progress progress;
     // Every file is read before the book is touched: a bad row leaves nothing half done.
     std::vector<Incoming> incoming;
+    std::vector<DroppedRow> dropped;
     for (size_t i = 1; i < invocation.operands.size(); ++i) {
-        int status = ReadSource(MakeFileName(invocation.operands[i]), &incoming, &progress);
+        int status = ReadSource(MakeFileName(invocation.operands[i]), &incoming, &dropped, &progress);
         if (status != kExitOk) {
             Complain(book, "nothing was imported; the book is as it was");
             return status;
         }
     }
-    std::vector<PhoneBookRecord> present;
-    if (!ReadRecords(book, &present, &progress))
-        return kExitCannotRead;
-
-    Importer importer(present, invocation.replace);
-    for (Incoming& entry : incoming)
-        importer.Take(entry);
-    const std::vector<PhoneBookRecord>& batch = importer.Batch();
-    if (!batch.empty()) {
-        progress.Show("saving " + std::to_string(batch.size()) + " entries to " + book.shown, batch.size());
-        WORD status = SAVEPHONEBOOKENTRIES(book.ansi.c_str(), batch.data(), static_cast<DWORD>(batch.size()));
-        progress.Clear();
-        if (status != DIRSTORE_OK) {
-            ComplainStatus(book, status);
-            Complain(book, "nothing was imported; the book is as it was");
-            return kExitProblem;
+    // Decided on one reading of the book and saved only if no other program changed it
+    // since; otherwise read and decided again.
+    std::unique_ptr<Importer> importer;
+    WORD status = DIRSTORE_CHANGED_ELSEWHERE;
+    for (int attempt = 0; attempt < kDecideAttempts && status == DIRSTORE_CHANGED_ELSEWHERE; ++attempt) {
+        std::vector<PhoneBookRecord> present;
+        if (!ReadRecords(book, &present, &progress))
+            return kExitCannotRead;
+        importer = std::make_unique<Importer>(present, invocation.replace);
+        std::vector<Incoming> entries = incoming;
+        for (Incoming& entry : entries)
+            importer->Take(entry);
+        const std::vector<PhoneBookRecord>& batch = importer->Batch();
+        if (batch.empty()) {
+            status = DIRSTORE_OK;
+            break;
         }
+        progress.Show("saving " + std::to_string(batch.size()) + " entries to " + book.shown, batch.size());
+        status = SAVEPHONEBOOKENTRIESIFUNCHANGED(book.ansi.c_str(), batch.data(), static_cast<DWORD>(batch.size()));
+        progress.Clear();
     }
-    for (const std::string& line : importer.Lines())
+    if (status != DIRSTORE_OK) {
+        ComplainStatus(book, status);
+        Complain(book, "nothing was imported; the book is as it was");
+        return kExitProblem;
+    }
+    for (const std::string& line : importer->Lines())
         Out(line);
-    const Tally& tally = importer.Counts();
+    for (const DroppedRow& row : dropped)
+        Out("dropped\t\t" + row.where + "\t" + row.reason);
+    const Tally& tally = importer->Counts();
     Out(book.shown + ": " + std::to_string(tally.added) + " added, " + std::to_string(tally.replaced) + " replaced, " +
-        std::to_string(tally.skipped) + " skipped, " + std::to_string(tally.changed) + " changed");
+        std::to_string(tally.skipped) + " skipped, " + std::to_string(tally.changed) + " changed, " +
+        std::to_string(dropped.size()) + " dropped");
     return kExitOk;
 }
 

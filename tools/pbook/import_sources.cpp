@@ -14,7 +14,7 @@ namespace {
 // Enough of a file to tell contacts by: a header row or BEGIN:VCARD comes first.
 constexpr size_t kSniffSize = 1 << 20;
 
-int ReadContactsFile(const FileName& file, std::vector<Incoming>* entries)
+int ReadContactsFile(const FileName& file, std::vector<Incoming>* entries, std::vector<DroppedRow>* dropped)
 {
     std::string bytes;
     std::string reason;
@@ -25,8 +25,10 @@ int ReadContactsFile(const FileName& file, std::vector<Incoming>* entries)
     contacts::ReadResult result = contacts::ReadContacts(bytes);
     if (!result.ok) {
         Complain(file, result.error);
-        return kExitProblem;
+        return kExitCannotRead;
     }
+    for (const contacts::Dropped& row : result.dropped)
+        dropped->push_back({file.shown + " line " + std::to_string(row.line), row.reason});
     for (contacts::Contact& contact : result.contacts)
         entries->push_back({contact.record, file.shown + " line " + std::to_string(contact.line),
                             std::move(contact.notes), contact.recordIdFromFile});
@@ -35,8 +37,6 @@ int ReadContactsFile(const FileName& file, std::vector<Incoming>* entries)
 
 int ReadPhoneBook(const FileName& file, std::vector<Incoming>* entries, Progress* progress)
 {
-    if (!RequireStoreName(file))
-        return kExitCannotRead;
     BookContents contents;
     WORD status = ReadBook(file, &contents, progress);
     if (status == DIRSTORE_OK) {
@@ -58,25 +58,23 @@ int ReadPhoneBook(const FileName& file, std::vector<Incoming>* entries, Progress
 
 }  // namespace
 
-int ReadSource(const FileName& file, std::vector<Incoming>* entries, Progress* progress)
+int ReadSource(const FileName& file, std::vector<Incoming>* entries, std::vector<DroppedRow>* dropped,
+               Progress* progress)
 {
     // The store would make a new, empty book of a missing name, or of an empty file.
-    if (!FileExists(file)) {
-        Complain(file, "no such file");
+    if (!RequireReadableFile(file))
         return kExitCannotRead;
-    }
     std::string head;
     std::string reason;
     if (!ReadFileBytes(file, &head, &reason, kSniffSize)) {
         Complain(file, reason);
         return kExitCannotRead;
     }
-    if (head.empty()) {
-        Complain(file, "the file is empty: neither a phone book nor a CSV or vCard file of contacts");
-        return kExitCannotRead;
-    }
+    // A vCard file of no cards, as an empty book exports, is empty.
+    if (head.empty())
+        return kExitOk;
     if (contacts::Sniff(head) != contacts::Format::Unknown)
-        return ReadContactsFile(file, entries);
+        return ReadContactsFile(file, entries, dropped);
     return ReadPhoneBook(file, entries, progress);
 }
 

@@ -17,8 +17,16 @@ struct Incoming {
     bool idFromBook;
 };
 
-// Reads every entry of file onto the end of entries; complains and gives the exit status
-// when the file cannot be read or holds a bad row, 0 otherwise.
-int ReadSource(const FileName& file, std::vector<Incoming>* entries, Progress* progress);
+// A row or card of a contacts file that does not become an entry: "FILE line N", and why.
+struct DroppedRow {
+    std::string where;
+    std::string reason;
+};
+
+// Reads every entry of file onto the end of entries, and what it drops onto dropped;
+// complains and gives the exit status when the file cannot be read or holds a bad row, 0
+// otherwise. An empty file holds no entries.
+int ReadSource(const FileName& file, std::vector<Incoming>* entries, std::vector<DroppedRow>* dropped,
+               Progress* progress);
 
 }  // namespace pbook

@@ -26,8 +26,11 @@ const char kUsage[] =
     "  pbook check BOOK                                 the store's integrity check, every record\n"
     "  pbook pack BOOK                                  removes the entries marked deleted\n"
     "  pbook --help                                     this text\n"
-    "Exit status: 0 done; 1 nothing found, problems found, or failed with nothing changed;\n"
-    "2 this text, a usage error, or a book or file that cannot be read.";
+    "Exit status: 0 done (and this text); 1 nothing found, problems found, or failed with\n"
+    "nothing changed; 2 a usage error, or a book or file that cannot be read.";
+
+// What Parse gives for --help: the usage is shown, and nothing runs.
+constexpr int kHelpShown = -1;
 
 struct CommandInfo {
     const char* name;
@@ -69,7 +72,7 @@ int Parse(int count, wchar_t** arguments, const CommandInfo** info, Invocation* 
     for (int i = 1; i < count; ++i) {
         if (IsHelp(arguments[i])) {
             Out(kUsage);
-            return kExitUsage;
+            return kHelpShown;
         }
         if (std::wcscmp(arguments[i], L"--") == 0)
             break;
@@ -138,5 +141,5 @@ int wmain(int count, wchar_t** arguments)
         status = kExitProblem;
     }
     FlushOut();
-    return status;
+    return status == kHelpShown ? kExitOk : status;
 }

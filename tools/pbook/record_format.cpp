@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <numeric>
 
 #include "field_values.h"
 #include "record_check.h"
@@ -65,17 +67,25 @@ std::string Joined(const std::vector<std::string>& fields, const char* separator
     return line;
 }
 
+// A field's text in place, for comparisons that run n log n times.
+template <size_t N>
+std::string_view View(const char (&field)[N])
+{
+    const void* end = std::memchr(field, 0, N);
+    return {field, end ? static_cast<size_t>(static_cast<const char*>(end) - field) : N};
+}
+
 int CompareKeys(const PhoneBookRecord& a, const PhoneBookRecord& b, SortKey key)
 {
     switch (key) {
     case SortKey::RecordId:
-        return CompareCaseBlind(FieldText(a.recordId), FieldText(b.recordId));
+        return CompareCaseBlind(View(a.recordId), View(b.recordId));
     case SortKey::Name: {
-        int last = CompareCaseBlind(FieldText(a.lastName), FieldText(b.lastName));
-        return last ? last : CompareCaseBlind(FieldText(a.firstName), FieldText(b.firstName));
+        int last = CompareCaseBlind(View(a.lastName), View(b.lastName));
+        return last ? last : CompareCaseBlind(View(a.firstName), View(b.firstName));
     }
     case SortKey::Company:
-        return CompareCaseBlind(FieldText(a.company), FieldText(b.company));
+        return CompareCaseBlind(View(a.company), View(b.company));
     }
     return 0;
 }
@@ -155,10 +165,11 @@ std::vector<std::string> ShowLines(const PhoneBookRecord& record)
         Line("ASCII output filter", Flag(record.asciiOutputFilter)),
         Line("Function key file", Shown(record.functionKeyFile)),
         Line("Startup script", Shown(record.startupScript)),
-        Line("Host word 883", std::to_string(record.hostWord883)),
-        Line("Host word 885", std::to_string(record.hostWord885)),
-        Line("Host area 1", Hex(record.hostArea1)),
-        Line("Host area 2", Hex(record.hostArea2)),
+        // The host's own data: kept as it is, never read by the phone book.
+        Line("Host's opaque word 1", std::to_string(record.hostWord883)),
+        Line("Host's opaque word 2", std::to_string(record.hostWord885)),
+        Line("Host's opaque bytes 1", Hex(record.hostArea1)),
+        Line("Host's opaque bytes 2", Hex(record.hostArea2)),
     };
     lines.insert(lines.end(), settings.begin(), settings.end());
     return lines;
@@ -166,25 +177,50 @@ std::vector<std::string> ShowLines(const PhoneBookRecord& record)
 
 void SortRecords(std::vector<PhoneBookRecord>& records, SortKey key)
 {
-    std::stable_sort(records.begin(), records.end(), [key](const PhoneBookRecord& a, const PhoneBookRecord& b) {
-        return CompareKeys(a, b, key) < 0;
-    });
+    // A record is a kilobyte: positions are sorted, and each record moved once.
+    std::vector<size_t> order(records.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return CompareKeys(records[a], records[b], key) < 0; });
+    std::vector<PhoneBookRecord> sorted;
+    sorted.reserve(records.size());
+    for (size_t at : order)
+        sorted.push_back(records[at]);
+    records.swap(sorted);
 }
+
+namespace {
+
+// Whether text holds wanted (lower case already), ASCII letter case ignored.
+bool HoldsCaseBlind(std::string_view text, std::string_view wanted)
+{
+    if (wanted.size() > text.size())
+        return false;
+    for (size_t at = 0; at + wanted.size() <= text.size(); ++at) {
+        size_t i = 0;
+        while (i < wanted.size() && CompareCaseBlind(text.substr(at + i, 1), wanted.substr(i, 1)) == 0)
+            ++i;
+        if (i == wanted.size())
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 bool RecordContains(const PhoneBookRecord& record, const std::string& text)
 {
     std::string wanted = LowerCase(text);
-    std::string last = FieldText(record.lastName);
-    std::string first = FieldText(record.firstName);
-    std::vector<std::string> haystack = {FieldText(record.recordId), first + " " + last, last + ", " + first,
-                                         FieldText(record.company)};
-    for (size_t i = 0; i < UsedPhones(record); ++i)
-        haystack.push_back(FieldText(record.phones[i].number));
-    for (const std::string& field : haystack) {
-        if (LowerCase(field).find(wanted) != std::string::npos)
+    std::string_view last = View(record.lastName), first = View(record.firstName);
+    if (HoldsCaseBlind(View(record.recordId), wanted) || HoldsCaseBlind(View(record.company), wanted))
+        return true;
+    for (size_t i = 0; i < UsedPhones(record); ++i) {
+        if (HoldsCaseBlind(View(record.phones[i].number), wanted))
             return true;
     }
-    return false;
+    // A text that runs across the names, as a list shows them or as people say them.
+    std::string names = std::string(first) + " " + std::string(last) + '\0' + std::string(last) + ", " + std::string(first);
+    return HoldsCaseBlind(names, wanted);
 }
 
 }  // namespace pbook

@@ -10,19 +10,21 @@
 namespace pbook {
 namespace {
 
-constexpr int kReadAttempts = 5;
-
-// Finds and reads the entry; a change by another program between the two finds again.
+// The first entry under exactly this record ID, as the store's find gives it.
 WORD ReadEntry(const FileName& book, const std::string& recordId, PhoneBookRecord* record)
 {
-    WORD status = DIRSTORE_CHANGED_ELSEWHERE;
-    for (int attempt = 0; attempt < kReadAttempts && status == DIRSTORE_CHANGED_ELSEWHERE; ++attempt) {
-        DWORD position = 0;
-        status = FINDPHONEBOOKENTRYNAME(book.ansi.c_str(), recordId.c_str(), &position);
-        if (status == DIRSTORE_OK)
-            status = GETPHONEBOOKENTRY(book.ansi.c_str(), position, record, nullptr);
+    BookContents contents;
+    Progress progress;
+    WORD status = ReadBook(book, &contents, &progress);
+    if (status != DIRSTORE_OK)
+        return status;
+    for (const BookEntry& entry : contents.entries) {
+        if (entry.listedId == recordId) {
+            *record = entry.record;
+            return entry.status;
+        }
     }
-    return status;
+    return DIRSTORE_NOT_FOUND;
 }
 
 }  // namespace
