@@ -1,12 +1,13 @@
 // copy_book.exe FROM TO: copies every entry not marked deleted from one phone book into
 // another that is empty, in physical order and byte for byte: a file book to a server
-// book (a link file) and back. Entries are added one by one, so that two with the same
-// record ID both arrive. A console tool: a failure is told on standard error, never in a
+// book (a link file) and back. The source is read in one reading of it, and two entries with
+// the same record ID both arrive. A console tool: a failure is told on standard error, never in a
 // message box.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,11 +22,21 @@ const char kUsage[] =
     "Exit status: 0 copied; 1 the copy failed (the reason on standard error);\n"
     "2 a usage error.\n";
 
-std::vector<WORD>* flags = nullptr;
+// The entries not marked deleted, as the whole-book reading delivers them.
+struct Reading {
+    std::vector<PhoneBookRecord> records;
+    WORD damaged = 0;
+};
 
-WORD WINAPI CollectFlag(char*, char*, WORD flag)
+WORD WINAPI CollectRecord(void* context, DWORD, WORD flag, WORD status, const char*, const PhoneBookRecord* record)
 {
-    flags->push_back(flag);
+    auto* reading = static_cast<Reading*>(context);
+    if (status != 0) {
+        reading->damaged = status;
+        return 1;
+    }
+    if (!flag)
+        reading->records.push_back(*record);
     return 0;
 }
 
@@ -44,6 +55,12 @@ std::string StatusText(WORD status)
     return words;
 }
 
+// The record ID as the store matches it: the field less its terminator.
+std::string KeyOf(const PhoneBookRecord& record)
+{
+    return std::string(record.recordId, strnlen(record.recordId, sizeof record.recordId - 1));
+}
+
 int Failed(const char* path, WORD status)
 {
     fprintf(stderr, "copy_book: %s: %s\n", path, StatusText(status).c_str());
@@ -57,20 +74,13 @@ int Copy(const char* from, const char* to)
         fprintf(stderr, "copy_book: %s: no such phone book\n", from);
         return 1;
     }
-    std::vector<WORD> marks;
-    flags = &marks;
-    WORD status = TELVANEENUMENTRIES(from, CollectFlag, GETPHONEBOOKFIELD(0), nullptr, nullptr);
+    Reading reading;
+    WORD status = READPHONEBOOKENTRIES(from, CollectRecord, &reading);
+    if (reading.damaged)
+        return Failed(from, reading.damaged);
     if (status)
         return Failed(from, status);
-    std::vector<PhoneBookRecord> records;
-    for (DWORD position = 1; position <= marks.size(); ++position) {
-        if (marks[position - 1])
-            continue;
-        PhoneBookRecord record;
-        if ((status = GETPHONEBOOKENTRY(from, position, &record, nullptr)) != 0)
-            return Failed(from, status);
-        records.push_back(record);
-    }
+    const std::vector<PhoneBookRecord>& records = reading.records;
     DWORD existing = 0;
     if ((status = GETNUMPHONEBOOKENTRIES(to, &existing)) != 0)
         return Failed(to, status);
@@ -78,11 +88,24 @@ int Copy(const char* from, const char* to)
         fprintf(stderr, "copy_book: %s is not empty (%lu entries); copy into an empty phone book\n", to, existing);
         return 1;
     }
-    for (size_t i = 0; i < records.size(); ++i) {
-        if ((status = ADDPHONEBOOKENTRY(to, &records[i])) != 0) {
-            fprintf(stderr, "copy_book: %zu of %zu entries were copied\n", i, records.size());
+    // Runs of records whose IDs the copy has not written yet go in one change each; a
+    // record ID met again is added on its own, since a batch would overwrite its first entry.
+    std::set<std::string> written;
+    size_t copied = 0;
+    while (copied < records.size()) {
+        size_t end = copied;
+        while (end < records.size() && written.insert(KeyOf(records[end])).second)
+            ++end;
+        if (end == copied) {
+            status = ADDPHONEBOOKENTRY(to, &records[end++]);
+        } else {
+            status = SAVEPHONEBOOKENTRIES(to, &records[copied], static_cast<DWORD>(end - copied));
+        }
+        if (status) {
+            fprintf(stderr, "copy_book: %zu of %zu entries were copied\n", copied, records.size());
             return Failed(to, status);
         }
+        copied = end;
     }
     printf("copied %zu entries from %s to %s\n", records.size(), from, to);
     return 0;

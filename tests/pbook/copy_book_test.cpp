@@ -34,6 +34,19 @@ TEST_F(CopyBook, copiesEveryEntryNotMarkedDeletedIntoANewBook)
     EXPECT_STREQ(copied[1].recordId, "C");
 }
 
+TEST_F(CopyBook, twoEntriesUnderOneRecordIdBothArriveInTheirOrder)
+{
+    AddEntries(Book(), {MakeEntry("A", "Adams", "", ""), MakeEntry("B", "Baker", "", ""), MakeEntry("A", "Abbot", "", ""),
+                        MakeEntry("C", "Clark", "", ""), MakeEntry("A", "Avery", "", "")});
+    ProcessResult run = Run({Book(), PathOf("copy.pbk")});
+    EXPECT_EQ(run.status, 0u) << Described(run);
+    std::vector<PhoneBookRecord> copied = Entries(PathOf("copy.pbk"));
+    std::vector<std::string> names;
+    for (const PhoneBookRecord& record : copied)
+        names.push_back(record.lastName);
+    EXPECT_EQ(names, (std::vector<std::string>{"Adams", "Baker", "Abbot", "Clark", "Avery"}));
+}
+
 TEST_F(CopyBook, helpGoesToStandardOutputAndAUsageErrorToStandardErrorWithStatus2)
 {
     const struct {
