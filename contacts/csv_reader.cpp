@@ -336,7 +336,9 @@ Column Classify(std::string_view name)
     }
     if (GroupColumn(key, &column))
         return column;
-    if (NumberColumn(key, words, &column.kind))
+    // A sentence is text that was never a column's name ("..., not a phone book.").
+    bool sentence = !column.name.empty() && std::strchr(".!?", column.name.back()) != nullptr;
+    if (!sentence && NumberColumn(key, words, &column.kind))
         column.role = Role::Phone;
     column.byName = false;
     return column;

@@ -144,6 +144,9 @@ TEST(CsvReader, filesWithoutANameOrPhoneColumnAreNotContacts)
         {"Colour;Size\r\nred;L\r\n", "line 1: no column of a name, company or phone number among 'Colour', 'Size'"},
         {"E-mail Address\tBirthday\r\nann@example.com\t1970-01-01\r\n",
          "line 1: no column of a name, company or phone number among 'E-mail Address', 'Birthday'"},
+        // Words about phones in a sentence are not a phone column.
+        {"These are my notes, not a phone book.\r\n",
+         "line 1: no column of a name, company or phone number among 'These are my notes', 'not a phone book.'"},
         {"\r\nJohn,Smith,555-0100\r\nAnn,Lee,555-0200\r\n",
          "line 2: no header row: a CSV file of contacts begins with the names of its columns, and this one begins "
          "with 'John', 'Smith', '555-0100'"},
