@@ -166,7 +166,11 @@ bool DebugUntilEnd(const PROCESS_INFORMATION& process, const char* dll, uintptr_
                 CONTEXT context = {};
                 context.ContextFlags = CONTEXT_CONTROL;
                 GetThreadContext(thread, &context);
+#ifdef _WIN64
                 context.Rip = breakpoint;
+#else
+                context.Eip = static_cast<DWORD>(breakpoint);
+#endif
                 SetThreadContext(thread, &context);
                 CloseHandle(thread);
                 // Let go for good: the program's own exceptions are its own business.
