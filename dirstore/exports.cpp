@@ -2,6 +2,7 @@
 #include <new>
 #include <string>
 
+#include "book.h"
 #include "dirstore.h"
 #include "messages.h"
 #include "store.h"
@@ -36,7 +37,12 @@ WORD Run(const char* path, Work&& work) noexcept
 {
     StoreTurn turn;
     WORD status;
+    // Words noted by an earlier call belong to it.
+    dirstore::NoteDriverWords(std::string());
     try {
+        // The records READPHONEBOOKENTRIES hands out are read inside its transaction.
+        if (dirstore::InRecordCallback())
+            dirstore::Fail(DIRSTORE_BAD_ARGUMENT);
         work();
         return DIRSTORE_OK;
     } catch (const dirstore::StoreError& error) {
@@ -187,6 +193,24 @@ WORD WINAPI SAVEPHONEBOOKENTRIES(const char* path, const PhoneBookRecord* record
 WORD WINAPI CHECKPHONEBOOK(const char* path)
 {
     return Run(path, [&] { OpenStore(path).Check(); });
+}
+
+WORD WINAPI READPHONEBOOKENTRIES(const char* path, PhoneBookRecordProc callback, void* context)
+{
+    return Run(path, [&] {
+        if (!callback)
+            dirstore::Fail(DIRSTORE_BAD_ARGUMENT);
+        OpenStore(path).ReadAll(callback, context);
+    });
+}
+
+WORD WINAPI SAVEPHONEBOOKENTRIESIFUNCHANGED(const char* path, const PhoneBookRecord* records, DWORD count)
+{
+    return Run(path, [&] {
+        if (!records && count)
+            dirstore::Fail(DIRSTORE_BAD_ARGUMENT);
+        OpenStore(path).SaveAllIfUnchanged(records, count);
+    });
 }
 
 int WINAPI SHOWPHONEBOOKERRORMESSAGE(HWND window, WORD status)

@@ -13,10 +13,11 @@ class Listing {
 public:
     Listing(Field first, Field second, size_t expectedRows);
 
-    // One row; texts are cut to their fields' sizes less the terminator.
-    void Add(int64_t rowid, const char* first, size_t firstLength, const char* second, size_t secondLength);
-    // Sets flag 1 on the rows whose ids are in sortedMarked.
-    void Mark(const std::vector<int64_t>& sortedMarked);
+    // One row, flag 1 when it is marked; texts are cut to their fields' sizes less the
+    // terminator.
+    void Add(int64_t rowid, WORD flag, const char* first, size_t firstLength, const char* second,
+             size_t secondLength);
+    const std::vector<int64_t>& Rowids() const { return rowids_; }
     // The rows' ids in listing order; the listing keeps its texts.
     std::vector<int64_t> TakeRowids() { return std::move(rowids_); }
     // Calls back once a row; fails with DIRSTORE_LISTING_STOPPED when the callback asks.
