@@ -81,6 +81,30 @@ TEST_P(DirstoreSharing, aPositionReadBeforeAnotherProgramsChangeIsRefusedUntilTh
     }
 }
 
+// A host with a personal and an office book: what it saw of one is kept while it uses the
+// other, so a position in the first stays stale after another program's change.
+TEST_P(DirstoreSharing, aPositionStaysStaleAfterAnotherBookWasUsedInBetween)
+{
+    for (const StaleCall& c : kStaleCalls) {
+        SCOPED_TRACE(c.name);
+        std::string x = MakeBook((std::string(c.name) + "-x.pbk").c_str());
+        std::string y = MakeBook((std::string(c.name) + "-y.pbk").c_str());
+        ASSERT_EQ(Find(x, "C"), 3u);
+        DWORD count = 0;
+        ASSERT_EQ(GETNUMPHONEBOOKENTRIES(y.c_str(), &count), DIRSTORE_OK);
+        ASSERT_EQ(RunOtherProgram("delete-first", x), 0u);
+
+        memset(&readBack, 0x5A, sizeof readBack);
+        EXPECT_EQ(c.call(x, 3), DIRSTORE_CHANGED_ELSEWHERE);
+        EXPECT_EQ(readBack.recordId[0], 0x5A) << "the record buffer was written";
+        EXPECT_EQ(Ids(x, nullptr), (Ids_{"B", "C", "D"}));
+        PhoneBookRecord d;
+        ASSERT_EQ(GETPHONEBOOKENTRY(x.c_str(), 3, &d, nullptr), DIRSTORE_OK);
+        PhoneBookRecord original = Entry("D");
+        EXPECT_EQ(memcmp(&d, &original, sizeof d), 0) << "D was changed";
+    }
+}
+
 TEST_P(DirstoreSharing, thisProgramsOwnChangesAndACountKeepPositionsValid)
 {
     std::string path = MakeBook();
