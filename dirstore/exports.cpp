@@ -6,31 +6,14 @@
 #include "dirstore.h"
 #include "messages.h"
 #include "store.h"
+#include "store_turn.h"
 
 using dirstore::Field;
 using dirstore::Order;
 using dirstore::OpenStore;
+using dirstore::StoreTurn;
 
 namespace {
-
-// The store keeps one phone book open for the process: calls from several threads take
-// turns. A callback that calls the store again re-enters on the same thread.
-struct StoreLockSection {
-    StoreLockSection() { InitializeCriticalSection(&section); }
-    CRITICAL_SECTION section;
-};
-
-CRITICAL_SECTION* StoreLock()
-{
-    static StoreLockSection lock;
-    return &lock.section;
-}
-
-class StoreTurn {
-public:
-    StoreTurn() { EnterCriticalSection(StoreLock()); }
-    ~StoreTurn() { LeaveCriticalSection(StoreLock()); }
-};
 
 template <typename Work>
 WORD Run(const char* path, Work&& work) noexcept
@@ -211,6 +194,11 @@ WORD WINAPI SAVEPHONEBOOKENTRIESIFUNCHANGED(const char* path, const PhoneBookRec
             dirstore::Fail(DIRSTORE_BAD_ARGUMENT);
         OpenStore(path).SaveAllIfUnchanged(records, count);
     });
+}
+
+WORD WINAPI RELEASEPHONEBOOK(const char* path)
+{
+    return Run(path, [&] { dirstore::ReleaseBook(path); });
 }
 
 int WINAPI SHOWPHONEBOOKERRORMESSAGE(HWND window, WORD status)

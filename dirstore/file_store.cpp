@@ -215,6 +215,10 @@ void FileStore::Connect()
     db_.Execute("PRAGMA synchronous = FULL; PRAGMA cell_size_check = ON; PRAGMA cache_size = -8192");
     if (WriteRefusal() == DIRSTORE_OK)
         writerTurns_.Attach(path_);
+    uint32_t volume;
+    uint64_t index;
+    if (FileIdentity(path_, &volume, &index))
+        identity_ = static_cast<int64_t>((volume * 2654435761u ^ index ^ index >> 32) & 0x7FFFFFFF) << 32;
 }
 
 void FileStore::Validate()
@@ -292,7 +296,7 @@ int64_t FileStore::ChangeCounter()
     unsigned char bytes[4];
     if (!file || !file->pMethods || file->pMethods->xRead(file, bytes, sizeof bytes, 24) != SQLITE_OK)
         Fail(DIRSTORE_IO_ERROR);
-    return BigEndian32(bytes);
+    return identity_ | BigEndian32(bytes);
 }
 
 int64_t FileStore::Begin(bool writing)

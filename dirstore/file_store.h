@@ -73,6 +73,7 @@ private:
     Database db_;
     WriterTurns writerTurns_;
     bool turnHeld_ = false;
+    int64_t identity_ = 0;  // of the file, so that a file put in its place has other revisions
     std::map<std::string, std::unique_ptr<Statement>> statements_;
 };
 

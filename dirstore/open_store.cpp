@@ -15,6 +15,7 @@
 #include "messages.h"
 #include "server_store.h"
 #include "store.h"
+#include "store_turn.h"
 
 namespace dirstore {
 namespace {
@@ -22,8 +23,10 @@ namespace {
 // A link file is a few lines; anything longer is no link file worth reading whole.
 constexpr DWORD kLinkFileLimit = 64 * 1024;
 
-// Every book used, by its full path in capitals; one backend open at a time.
-std::map<std::string, std::unique_ptr<Book>> books;
+// Every book used, by its full path in capitals; one backend open at a time. Never
+// destroyed: the module is pinned, and at the process's exit the system closes the files
+// and connections (a server's connection is never closed under the loader's lock).
+std::map<std::string, std::unique_ptr<Book>>& books = *new std::map<std::string, std::unique_ptr<Book>>;
 Book* connected = nullptr;
 
 std::string FullPath(const char* path)
@@ -94,8 +97,26 @@ Book& OpenStore(const char* path)
 
 void CloseCachedStore()
 {
+    StoreTurn turn;
     connected = nullptr;
     books.clear();
+}
+
+void CloseIdleConnection()
+{
+    if (connected)
+        connected->Disconnect();
+    connected = nullptr;
+}
+
+void ReleaseBook(const char* path)
+{
+    // Nothing to close for a path never used.
+    if (!path || !*path)
+        return;
+    auto found = books.find(BookKey(FullPath(path)));
+    if (found != books.end() && found->second.get() == connected)
+        CloseIdleConnection();
 }
 
 bool IsOurStore(const char* path)

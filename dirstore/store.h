@@ -40,6 +40,10 @@ class Book;
 Book& OpenStore(const char* path);
 // Closes every book and forgets what was seen of it, as a program started anew.
 void CloseCachedStore();
+// Closes the backend kept open, if any; what was seen of its book stays. In the store's turn.
+void CloseIdleConnection();
+// Closes the book's backend if it is the one kept open.
+void ReleaseBook(const char* path);
 // Whether the book at path may be written: never "no" only because another program holds
 // it locked at this moment.
 bool IsOurStore(const char* path);

@@ -125,6 +125,39 @@ TEST_P(DirstoreSharing, thisProgramsOwnChangesAndACountKeepPositionsValid)
     EXPECT_STREQ(c.lastName, "Changed");
 }
 
+// A sync client, a backup tool or Explorer may take the book soon after any call, and at
+// once after RELEASEPHONEBOOK.
+TEST(DirstoreFileSharing, anotherProgramMayTakeTheBookSoonAfterACallAndAtOnceAfterItIsReleased)
+{
+    std::string path = MakeBook("taken.pbk");
+    for (const char* action : {"open-read-shared", "rename", "replace", "delete"}) {
+        SCOPED_TRACE(action);
+        AddAll(path, {Entry("E")});
+        EXPECT_EQ(RunOtherProgram(action, path, "soon"), 0u) << "the idle store kept the book";
+        AddAll(path, {Entry("F")});
+        ASSERT_EQ(RELEASEPHONEBOOK(path.c_str()), DIRSTORE_OK);
+        EXPECT_EQ(RunOtherProgram(action, path, "now"), 0u) << "the released book was still held";
+    }
+}
+
+// The connection closes; what this program saw of the book stays.
+TEST(DirstoreFileSharing, positionsSurviveTheBookBeingReleasedWhileNoOneChangesIt)
+{
+    std::string path = MakeBook("released.pbk");
+    ASSERT_EQ(Find(path, "C"), 3u);
+    ASSERT_EQ(RELEASEPHONEBOOK(path.c_str()), DIRSTORE_OK);
+    ASSERT_EQ(RunOtherProgram("rename", path, "now"), 0u);
+    EXPECT_EQ(SETPHONEBOOKENTRY(path.c_str(), 3, &changedC, -1, nullptr), DIRSTORE_OK);
+
+    ASSERT_EQ(RELEASEPHONEBOOK(path.c_str()), DIRSTORE_OK);
+    ASSERT_EQ(RunOtherProgram("delete-first", path), 0u);
+    EXPECT_EQ(DELETEPHONEBOOKENTRY(path.c_str(), 3, nullptr), DIRSTORE_CHANGED_ELSEWHERE);
+    EXPECT_EQ(Find(path, "C"), 2u);
+    EXPECT_EQ(RunOtherProgram("replace", path, "soon"), 0u);
+    EXPECT_EQ(DELETEPHONEBOOKENTRY(path.c_str(), 2, nullptr), DIRSTORE_CHANGED_ELSEWHERE)
+        << "a file put in the book's place is another book";
+}
+
 TEST(DirstoreFileSharing, aBookMadeNewerByAnotherProgramIsReadButNeverWrittenFromThenOn)
 {
     std::string path = MakeBook();

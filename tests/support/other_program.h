@@ -6,5 +6,8 @@
 
 // Runs the other program to its end; its exit code, 0 when its work succeeded.
 // Actions, through the store's exports: "delete-first" (deletes physical position 1 and
-// packs), "add" (adds an entry whose record ID is arg).
+// packs), "add" (adds an entry whose record ID is arg); without the store: "open-read-shared"
+// (opens the file sharing it for reading only), "rename" (renames it and back), "replace"
+// (puts a copy in its place), "delete", each at once (arg "now") or retried for a while
+// ("soon").
 unsigned RunOtherProgram(const std::string& action, const std::string& path, const std::string& arg = "-");
