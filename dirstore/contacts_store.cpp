@@ -110,7 +110,7 @@ void ContactsStore::List(Order order, Field first, Field second, Listing& listin
         const PhoneBookRecord& record = records_[rowid - 1];
         std::string_view a = Key(record, first);
         std::string_view b = Key(record, second);
-        listing.Add(rowid, 0, a.data(), a.size(), b.data(), b.size());
+        listing.Add(rowid, 0, a.data(), a.size(), b.data(), b.size(), &record);
     }
 }
 

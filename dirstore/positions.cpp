@@ -7,10 +7,7 @@
 
 namespace dirstore {
 
-namespace {
-
-// What a tag sorts a row by, compared byte by byte.
-std::pair<std::string, std::string> SortKeys(const RecordKeys& keys, Order order)
+std::pair<std::string, std::string> TagSortKey(const RecordKeys& keys, Order order)
 {
     switch (order) {
     case Order::RecordId:
@@ -24,14 +21,12 @@ std::pair<std::string, std::string> SortKeys(const RecordKeys& keys, Order order
     }
 }
 
-}  // namespace
-
 std::vector<size_t> TagOrder(const std::vector<RecordKeys>& keys, Order order)
 {
     std::vector<std::pair<std::string, std::string>> sortKeys;
     sortKeys.reserve(keys.size());
     for (const RecordKeys& row : keys)
-        sortKeys.push_back(SortKeys(row, order));
+        sortKeys.push_back(TagSortKey(row, order));
     std::vector<size_t> indexes(keys.size());
     for (size_t i = 0; i < indexes.size(); ++i)
         indexes[i] = i;

@@ -341,13 +341,14 @@ void ServerStore::List(Order order, Field first, Field second, Listing& listing)
     KeyColumn texts[2];
     while (query.Fetch()) {
         int64_t rowid = query.Int(1);
-        WORD flag = query.Int(2) != 0 ? 1 : 0;
+        int64_t mark = query.Int(2);
         for (SQLUSMALLINT i = 0; i < 2; ++i) {
             texts[i].length = fields[i] == Field::None ? -1 : query.Bytes(3 + i, texts[i].bytes, sizeof texts[i].bytes);
             texts[i].length = std::min<SQLLEN>(texts[i].length, sizeof texts[i].bytes);
         }
-        listing.Add(rowid, flag, texts[0].length < 0 ? nullptr : texts[0].bytes, std::max<SQLLEN>(texts[0].length, 0),
-                    texts[1].length < 0 ? nullptr : texts[1].bytes, std::max<SQLLEN>(texts[1].length, 0));
+        // The records stay on the server: the listing is checked against the orders.
+        listing.Add(rowid, mark, texts[0].length < 0 ? nullptr : texts[0].bytes, std::max<SQLLEN>(texts[0].length, 0),
+                    texts[1].length < 0 ? nullptr : texts[1].bytes, std::max<SQLLEN>(texts[1].length, 0), nullptr);
     }
     query.Close();
 }
@@ -428,15 +429,19 @@ bool ServerStore::MarkRow(int64_t row)
     return changed;
 }
 
-std::vector<int64_t> ServerStore::RemoveMarked()
+std::vector<int64_t> ServerStore::MarkedRows()
 {
     std::vector<int64_t> marked;
-    {
-        OdbcStatement& query = Sql("SELECT id FROM phone_book_entries WHERE marked <> 0 ORDER BY id").Execute();
-        while (query.Fetch())
-            marked.push_back(query.Int(1));
-        query.Close();
-    }
+    OdbcStatement& query = Sql("SELECT id FROM phone_book_entries WHERE marked <> 0 ORDER BY id").Execute();
+    while (query.Fetch())
+        marked.push_back(query.Int(1));
+    query.Close();
+    return marked;
+}
+
+std::vector<int64_t> ServerStore::RemoveMarked()
+{
+    std::vector<int64_t> marked = MarkedRows();
     // A DELETE that finds nothing has no result to read.
     if (marked.empty())
         return marked;
