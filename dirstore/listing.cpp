@@ -21,26 +21,6 @@ Listing::Listing(Order order, Field first, Field second, size_t expectedRows)
     texts_.reserve(expectedRows * rowBytes_);
 }
 
-namespace {
-
-std::string_view KeyOf(const RecordKeys& keys, Field field)
-{
-    switch (field) {
-    case Field::RecordId:
-        return keys.recordId;
-    case Field::LastName:
-        return keys.lastName;
-    case Field::FirstName:
-        return keys.firstName;
-    case Field::Company:
-        return keys.company;
-    default:
-        return {};
-    }
-}
-
-}  // namespace
-
 void Listing::Add(int64_t rowid, int64_t mark, const char* first, size_t firstLength, const char* second,
                   size_t secondLength, const PhoneBookRecord* record)
 {
@@ -51,7 +31,7 @@ void Listing::Add(int64_t rowid, int64_t mark, const char* first, size_t firstLe
     if (record) {
         RecordKeys keys = KeysOf(*record);
         for (int i = 0; i < 2; ++i) {
-            if (fields_[i] != Field::None && KeyOf(keys, fields_[i]) != std::string_view(texts[i] ? texts[i] : "", lengths[i]))
+            if (fields_[i] != Field::None && FieldKey(keys, fields_[i]) != std::string_view(texts[i] ? texts[i] : "", lengths[i]))
                 Fail(DIRSTORE_DAMAGED);
         }
         if (order_ != Order::Physical) {

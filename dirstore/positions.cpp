@@ -7,6 +7,22 @@
 
 namespace dirstore {
 
+std::string_view FieldKey(const RecordKeys& keys, Field field)
+{
+    switch (field) {
+    case Field::RecordId:
+        return keys.recordId;
+    case Field::LastName:
+        return keys.lastName;
+    case Field::FirstName:
+        return keys.firstName;
+    case Field::Company:
+        return keys.company;
+    default:
+        return {};
+    }
+}
+
 std::pair<std::string, std::string> TagSortKey(const RecordKeys& keys, Order order)
 {
     switch (order) {
