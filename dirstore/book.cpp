@@ -82,7 +82,10 @@ const std::vector<int64_t>& Book::Rows(Order order)
         backend_->List(order, Field::None, Field::None, listing);
         if (listing.Rowids().size() != Rows(Order::Physical).size())
             Fail(DIRSTORE_DAMAGED);
-        rows = listing.TakeRowids();
+        std::vector<uint32_t> keyHashes = listing.TakeKeyHashes();
+        SampleAgainstRows(order, listing.Rowids(), keyHashes);
+        orders_.Set(order, listing.TakeRowids(), std::move(keyHashes));
+        return orders_.Get(order);
     }
     orders_.Set(order, std::move(rows));
     return orders_.Get(order);
@@ -114,13 +117,22 @@ PhoneBookRecord Book::Verified(const StoredRow& stored) const
     return stored.record;
 }
 
-PhoneBookRecord Book::ReadVerified(int64_t row)
+// A tag's listing comes from its index alone: a few of its rows, spread over it, must hold
+// in the table the keys the index gave them (an index whose pages are another's fails).
+void Book::SampleAgainstRows(Order order, const std::vector<int64_t>& rows, const std::vector<uint32_t>& keyHashes)
 {
-    StoredRow stored;
-    // The order named this row: if it is gone, the order and the table disagree.
-    if (!backend_->ReadRow(row, &stored))
-        Fail(DIRSTORE_DAMAGED);
-    return Verified(stored);
+    const size_t kSamples = 8;
+    if (keyHashes.size() != rows.size() || rows.empty())
+        return;
+    for (size_t i = 0; i < kSamples; ++i) {
+        size_t at = (rows.size() - 1) * i / (kSamples - 1);
+        StoredRow stored;
+        if (!backend_->ReadRow(rows[at], &stored))
+            Fail(DIRSTORE_DAMAGED);
+        RecordKeys keys{stored.keys[0], stored.keys[1], stored.keys[2], stored.keys[3]};
+        if (keyHashes[at] != KeyHash(TagSortKey(keys, order)))
+            Fail(DIRSTORE_DAMAGED);
+    }
 }
 
 // A write is read back in its own transaction: it did exactly its work, or it fails.
@@ -183,9 +195,12 @@ void Book::Enumerate(Order order, Field first, Field second, EntryCallback callb
         if (listing->Rowids().size() != physical.size() || (order == Order::Physical && listing->Rowids() != physical) ||
             listing->MarkedRowids() != backend_->MarkedRows())
             Fail(DIRSTORE_DAMAGED);
+        if (order != Order::Physical)
+            SampleAgainstRows(order, listing->Rowids(), listing->KeyHashes());
         baseline_.AdoptSeenRevision();
     });
-    orders_.Set(order, listing->TakeRowids());
+    std::vector<uint32_t> keyHashes = listing->TakeKeyHashes();
+    orders_.Set(order, listing->TakeRowids(), std::move(keyHashes));
     // Only the listing's own memory from here on: the callback may use other books.
     listing->Deliver(callback);
 }
@@ -195,7 +210,16 @@ void Book::Read(Order order, DWORD position, PhoneBookRecord* record)
     PhoneBookRecord read;
     Transact(false, [&] {
         baseline_.RequireUnchanged();
-        read = ReadVerified(RowAt(order, position));
+        StoredRow stored;
+        int64_t row = RowAt(order, position);
+        if (!backend_->ReadRow(row, &stored))
+            Fail(DIRSTORE_DAMAGED);
+        read = Verified(stored);
+        // The record read at a tag's position must have the keys the tag holds there.
+        const std::vector<uint32_t>& keyHashes = orders_.KeyHashes(order);
+        RecordKeys keys{stored.keys[0], stored.keys[1], stored.keys[2], stored.keys[3]};
+        if (!keyHashes.empty() && keyHashes[position - 1] != KeyHash(TagSortKey(keys, order)))
+            Fail(DIRSTORE_DAMAGED);
     });
     *record = read;
 }

@@ -394,23 +394,55 @@ size_t FileStore::RowCount()
     return static_cast<size_t>(query.Int(0));
 }
 
+namespace {
+
+// The key columns each tag's index holds, in the order of RecordKeys.
+const char* const kTagKeyColumns[][2] = {{"record_id", nullptr}, {"last_name", "first_name"}, {"company", nullptr}};
+
+std::string_view ColumnView(const Query& query, int column)
+{
+    const char* text = query.Text(column);
+    return text ? std::string_view(text, static_cast<size_t>(query.Bytes(column))) : std::string_view();
+}
+
+}  // namespace
+
+// The physical order walks the table, with each row's record where a checksum vouches for
+// its keys; a tag's order walks its index alone, with the keys it holds and the marks from
+// the index on the mark, so that no record is looked up row by row.
 void FileStore::List(Order order, Field first, Field second, Listing& listing)
 {
-    // The record comes too where a checksum vouches for its keys.
-    std::string sql = "SELECT id, marked";
+    std::string sql = order == Order::Physical ? "SELECT id, marked" : "SELECT id, 0";
     for (Field field : {first, second})
         sql += std::string(", ") + (field == Field::None ? "NULL" : kColumns[static_cast<size_t>(field)]);
-    sql += version_ >= 2 ? ", CASE WHEN checksum IS NULL THEN NULL ELSE record END" : ", NULL";
-    sql += std::string(" FROM entries ORDER BY ") + (order == Order::Physical ? "id" : TagOf(order).orderBy);
+    if (order == Order::Physical) {
+        sql += version_ >= 2 ? ", CASE WHEN checksum IS NULL THEN NULL ELSE record END" : ", NULL";
+        sql += " FROM entries ORDER BY id";
+    } else {
+        const char* const* keys = kTagKeyColumns[static_cast<size_t>(order) - 1];
+        sql += std::string(", NULL, ") + keys[0] + ", " + (keys[1] ? keys[1] : "NULL");
+        sql += std::string(" FROM entries ") + (HasIndex(TagOf(order).index) ? "INDEXED BY " + std::string(TagOf(order).index) : "") +
+               " ORDER BY " + TagOf(order).orderBy;
+    }
+    std::vector<int64_t> marked = order == Order::Physical ? std::vector<int64_t>() : MarkedRows();
     Query query(Sql(sql));
     while (query.Step()) {
+        int64_t rowid = query.Int(0);
+        int64_t mark = order == Order::Physical ? query.Int(1) : std::binary_search(marked.begin(), marked.end(), rowid);
         const PhoneBookRecord* record = nullptr;
-        if (!query.IsNull(4)) {
+        RecordKeys keys;
+        if (order != Order::Physical) {
+            std::string_view a = ColumnView(query, 5), b = ColumnView(query, 6);
+            keys = order == Order::RecordId ? RecordKeys{a, {}, {}, {}}
+                   : order == Order::Name   ? RecordKeys{{}, a, b, {}}
+                                            : RecordKeys{{}, {}, {}, a};
+        } else if (!query.IsNull(4)) {
             if (query.Bytes(4) != sizeof(PhoneBookRecord))
                 Fail(DIRSTORE_DAMAGED);
             record = static_cast<const PhoneBookRecord*>(query.Blob(4));
         }
-        listing.Add(query.Int(0), query.Int(1), query.Text(2), query.Bytes(2), query.Text(3), query.Bytes(3), record);
+        listing.Add(rowid, mark, query.Text(2), query.Bytes(2), query.Text(3), query.Bytes(3), record,
+                    order == Order::Physical ? nullptr : &keys);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "phonebook.h"
+#include "record_keys.h"
 
 #include "store.h"
 
@@ -21,9 +22,13 @@ public:
     Listing(Order order, Field first, Field second, size_t expectedRows);
 
     // One row as stored, with its mark and, where the backend reads it too, its record
-    // (null otherwise); texts are cut to their fields' sizes less the terminator.
+    // (null otherwise), or else the keys the tag's order holds for it (null when none);
+    // texts are cut to their fields' sizes less the terminator.
     void Add(int64_t rowid, int64_t mark, const char* first, size_t firstLength, const char* second,
-             size_t secondLength, const PhoneBookRecord* record);
+             size_t secondLength, const PhoneBookRecord* record, const RecordKeys* orderKeys = nullptr);
+    const std::vector<uint32_t>& KeyHashes() const { return keyHashes_; }
+    // The hash of each row's tag keys (KeyHash), when every row came with them.
+    std::vector<uint32_t> TakeKeyHashes() { return keyHashes_.size() == rowids_.size() ? std::move(keyHashes_) : std::vector<uint32_t>(); }
     const std::vector<int64_t>& Rowids() const { return rowids_; }
     // The marked rows' ids, sorted.
     std::vector<int64_t> MarkedRowids() const;
@@ -42,6 +47,7 @@ private:
     std::vector<int64_t> rowids_;
     std::vector<char> texts_;
     std::vector<WORD> flags_;
+    std::vector<uint32_t> keyHashes_;
 };
 
 }  // namespace dirstore
