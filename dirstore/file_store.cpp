@@ -219,6 +219,27 @@ void FileStore::Connect()
     uint64_t index;
     if (FileIdentity(path_, &volume, &index))
         identity_ = static_cast<int64_t>((volume * 2654435761u ^ index ^ index >> 32) & 0x7FFFFFFF) << 32;
+    // SQLite keeps the change counter only outside WAL mode: a book another program put in
+    // that mode is put back when this program may write it, else its revisions are this
+    // connection's own, so that its positions go stale with the connection.
+    if (JournalMode() == "wal" && WriteRefusal() == DIRSTORE_OK) {
+        try {
+            db_.Execute("PRAGMA journal_mode = DELETE");
+        } catch (const StoreError&) {
+            // Another program has it open: read as it is.
+        }
+    }
+    if (JournalMode() == "wal") {
+        static int64_t connections = 0;
+        walConnection_ = ++connections;
+    }
+}
+
+std::string FileStore::JournalMode()
+{
+    Query mode(Sql("PRAGMA journal_mode"));
+    const char* text = mode.Step() ? mode.Text(0) : nullptr;
+    return text ? text : "";
 }
 
 void FileStore::Validate()
@@ -291,6 +312,11 @@ Statement& FileStore::Sql(const std::string& sql)
 // Read through SQLite's own handle, under the transaction's lock.
 int64_t FileStore::ChangeCounter()
 {
+    if (walConnection_) {
+        Query version(Sql("PRAGMA data_version"));
+        version.Step();
+        return -(walConnection_ << 32 | version.Int(0));
+    }
     sqlite3_file* file = nullptr;
     db_.Check(sqlite3_file_control(db_.Get(), "main", SQLITE_FCNTL_FILE_POINTER, &file));
     unsigned char bytes[4];
