@@ -47,6 +47,14 @@ Order RequireOrder(const char* tag)
     return order;
 }
 
+// The records of a batch: none, or count of them.
+const PhoneBookRecord* Batch(const PhoneBookRecord* records, DWORD count)
+{
+    if (!records && count)
+        dirstore::Fail(DIRSTORE_BAD_ARGUMENT);
+    return records;
+}
+
 }  // namespace
 
 extern "C" {
@@ -166,11 +174,7 @@ WORD WINAPI PACKPHONEBOOK(const char* path)
 
 WORD WINAPI SAVEPHONEBOOKENTRIES(const char* path, const PhoneBookRecord* records, DWORD count)
 {
-    return Run(path, [&] {
-        if (!records && count)
-            dirstore::Fail(DIRSTORE_BAD_ARGUMENT);
-        OpenStore(path).SaveAll(records, count);
-    });
+    return Run(path, [&] { OpenStore(path).SaveAll(Batch(records, count), count); });
 }
 
 WORD WINAPI CHECKPHONEBOOK(const char* path)
@@ -189,11 +193,7 @@ WORD WINAPI READPHONEBOOKENTRIES(const char* path, PhoneBookRecordProc callback,
 
 WORD WINAPI SAVEPHONEBOOKENTRIESIFUNCHANGED(const char* path, const PhoneBookRecord* records, DWORD count)
 {
-    return Run(path, [&] {
-        if (!records && count)
-            dirstore::Fail(DIRSTORE_BAD_ARGUMENT);
-        OpenStore(path).SaveAllIfUnchanged(records, count);
-    });
+    return Run(path, [&] { OpenStore(path).SaveAllIfUnchanged(Batch(records, count), count); });
 }
 
 WORD WINAPI RELEASEPHONEBOOK(const char* path)
