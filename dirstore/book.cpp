@@ -327,17 +327,17 @@ void Book::ReadAll(PhoneBookRecordProc callback, void* context)
             StoredRow stored;
             WORD status = DIRSTORE_OK;
             PhoneBookRecord record;
-            bool found = backend_->ReadRow(rows[i], &stored);
             try {
-                if (!found)
+                if (!backend_->ReadRow(rows[i], &stored))
                     Fail(DIRSTORE_DAMAGED);
                 record = Verified(stored);
             } catch (const StoreError& error) {
+                // This entry is damaged; the others still come.
                 status = error.status;
                 memset(&record, 0, sizeof record);
                 damaged = true;
             }
-            std::string recordId = found ? stored.keys[0] : std::string();
+            const std::string& recordId = stored.keys[0];
             if (callback(context, static_cast<DWORD>(i + 1), stored.marked ? 1 : 0, status, recordId.c_str(),
                          &record) != 0)
                 Fail(DIRSTORE_LISTING_STOPPED);

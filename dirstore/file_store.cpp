@@ -571,12 +571,13 @@ bool FileStore::ReadRow(int64_t row, StoredRow* stored)
     query.Bind(1, row);
     if (!query.Step())
         return false;
+    // The keys first: a row whose record is cut still says whose it was.
+    for (int i = 0; i < 4; ++i)
+        stored->keys[i] = ColumnText(query, 2 + i);
     if (query.Bytes(0) != sizeof stored->record)
         Fail(DIRSTORE_DAMAGED);
     memcpy(&stored->record, query.Blob(0), sizeof stored->record);
     stored->marked = query.Int(1) != 0;
-    for (int i = 0; i < 4; ++i)
-        stored->keys[i] = ColumnText(query, 2 + i);
     // Entries written before checksums were kept have none until they are next written.
     stored->checksummed = !query.IsNull(6);
     stored->checksum = static_cast<uint32_t>(query.Int(6));
