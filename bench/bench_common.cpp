@@ -201,6 +201,8 @@ void GenerateBook(const std::string& path, size_t count)
     if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES &&
         GETNUMPHONEBOOKENTRIES(path.c_str(), &existing) == 0 && existing == count)
         return;
+    // The count above opened the book: closed first, so that it can be deleted.
+    RELEASEPHONEBOOK(path.c_str());
     DeleteFileA(path.c_str());
     Check(ISOURPHONEBOOK(path.c_str()), "creating the phone book");
     sqlite3* db = nullptr;

@@ -2,53 +2,30 @@
 #include <new>
 #include <string>
 
+#include "book.h"
 #include "dirstore.h"
 #include "messages.h"
 #include "store.h"
+#include "store_turn.h"
 
 using dirstore::Field;
 using dirstore::Order;
 using dirstore::OpenStore;
+using dirstore::StoreTurn;
 
 namespace {
-
-// The store keeps one phone book open for the process: calls from several threads take
-// turns. A callback that calls the store again re-enters on the same thread.
-struct StoreLockSection {
-    StoreLockSection() { InitializeCriticalSection(&section); }
-    CRITICAL_SECTION section;
-};
-
-CRITICAL_SECTION* StoreLock()
-{
-    static StoreLockSection lock;
-    return &lock.section;
-}
-
-class StoreTurn {
-public:
-    StoreTurn() { EnterCriticalSection(StoreLock()); }
-    ~StoreTurn() { LeaveCriticalSection(StoreLock()); }
-};
-
-// While READPHONEBOOKENTRIES delivers entries its callback runs inside the store's read:
-// a call from it, the only one that gets past the lock then, is refused.
-bool readingWhole = false;
-
-class ReadingWhole {
-public:
-    ReadingWhole() { readingWhole = true; }
-    ~ReadingWhole() { readingWhole = false; }
-};
 
 template <typename Work>
 WORD Run(const char* path, Work&& work) noexcept
 {
     StoreTurn turn;
-    if (readingWhole)
-        return DIRSTORE_BAD_ARGUMENT;
     WORD status;
+    // Words noted by an earlier call belong to it.
+    dirstore::NoteDriverWords(std::string());
     try {
+        // The records READPHONEBOOKENTRIES hands out are read inside its transaction.
+        if (dirstore::InRecordCallback())
+            dirstore::Fail(DIRSTORE_BAD_ARGUMENT);
         work();
         return DIRSTORE_OK;
     } catch (const dirstore::StoreError& error) {
@@ -68,6 +45,14 @@ Order RequireOrder(const char* tag)
     if (!dirstore::OrderByTag(tag, &order))
         dirstore::Fail(DIRSTORE_UNKNOWN_TAG);
     return order;
+}
+
+// The records of a batch: none, or count of them.
+const PhoneBookRecord* Batch(const PhoneBookRecord* records, DWORD count)
+{
+    if (!records && count)
+        dirstore::Fail(DIRSTORE_BAD_ARGUMENT);
+    return records;
 }
 
 }  // namespace
@@ -189,11 +174,7 @@ WORD WINAPI PACKPHONEBOOK(const char* path)
 
 WORD WINAPI SAVEPHONEBOOKENTRIES(const char* path, const PhoneBookRecord* records, DWORD count)
 {
-    return Run(path, [&] {
-        if (!records && count)
-            dirstore::Fail(DIRSTORE_BAD_ARGUMENT);
-        OpenStore(path).SaveAll(records, count);
-    });
+    return Run(path, [&] { OpenStore(path).SaveAll(Batch(records, count), count); });
 }
 
 WORD WINAPI CHECKPHONEBOOK(const char* path)
@@ -206,19 +187,18 @@ WORD WINAPI READPHONEBOOKENTRIES(const char* path, PhoneBookRecordProc callback,
     return Run(path, [&] {
         if (!callback)
             dirstore::Fail(DIRSTORE_BAD_ARGUMENT);
-        dirstore::Store& store = OpenStore(path);
-        ReadingWhole reading;
-        store.ReadAll(callback, context);
+        OpenStore(path).ReadAll(callback, context);
     });
 }
 
 WORD WINAPI SAVEPHONEBOOKENTRIESIFUNCHANGED(const char* path, const PhoneBookRecord* records, DWORD count)
 {
-    return Run(path, [&] {
-        if (!records && count)
-            dirstore::Fail(DIRSTORE_BAD_ARGUMENT);
-        OpenStore(path).SaveAllIfUnchanged(records, count);
-    });
+    return Run(path, [&] { OpenStore(path).SaveAllIfUnchanged(Batch(records, count), count); });
+}
+
+WORD WINAPI RELEASEPHONEBOOK(const char* path)
+{
+    return Run(path, [&] { dirstore::ReleaseBook(path); });
 }
 
 int WINAPI SHOWPHONEBOOKERRORMESSAGE(HWND window, WORD status)

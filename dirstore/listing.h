@@ -1,9 +1,17 @@
 // An enumeration read whole before the caller's callback sees any of it, so that no lock
-// is held while the caller works and the callback may call the store again.
+// is held while the caller works and the callback may call the store again. What it
+// reads is verified as it comes: a mark is 0 or 1, the physical order goes by row id, and
+// where a row's record comes with it, the texts are the record's keys and a tag's order
+// follows them; anything else is "damaged".
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
+
+#include "phonebook.h"
+#include "record_keys.h"
 
 #include "store.h"
 
@@ -11,23 +19,35 @@ namespace dirstore {
 
 class Listing {
 public:
-    Listing(Field first, Field second, size_t expectedRows);
+    Listing(Order order, Field first, Field second, size_t expectedRows);
 
-    // One row; texts are cut to their fields' sizes less the terminator.
-    void Add(int64_t rowid, const char* first, size_t firstLength, const char* second, size_t secondLength);
-    // Sets flag 1 on the rows whose ids are in sortedMarked.
-    void Mark(const std::vector<int64_t>& sortedMarked);
+    // One row as stored, with its mark and, where the backend reads it too, its record
+    // (null otherwise), or else the keys the tag's order holds for it (null when none);
+    // texts are cut to their fields' sizes less the terminator.
+    void Add(int64_t rowid, int64_t mark, const char* first, size_t firstLength, const char* second,
+             size_t secondLength, const PhoneBookRecord* record, const RecordKeys* orderKeys = nullptr);
+    const std::vector<uint32_t>& KeyHashes() const { return keyHashes_; }
+    // The hash of each row's tag keys (KeyHash), when every row came with them.
+    std::vector<uint32_t> TakeKeyHashes() { return keyHashes_.size() == rowids_.size() ? std::move(keyHashes_) : std::vector<uint32_t>(); }
+    const std::vector<int64_t>& Rowids() const { return rowids_; }
+    // The marked rows' ids, sorted.
+    std::vector<int64_t> MarkedRowids() const;
     // The rows' ids in listing order; the listing keeps its texts.
     std::vector<int64_t> TakeRowids() { return std::move(rowids_); }
     // Calls back once a row; fails with DIRSTORE_LISTING_STOPPED when the callback asks.
     void Deliver(EntryCallback callback);
 
 private:
+    Order order_;
+    Field fields_[2];
+    std::pair<std::string, std::string> lastSortKey_;
+    bool sortKeySeen_ = false;
     size_t sizes_[2];
     size_t rowBytes_;
     std::vector<int64_t> rowids_;
     std::vector<char> texts_;
     std::vector<WORD> flags_;
+    std::vector<uint32_t> keyHashes_;
 };
 
 }  // namespace dirstore

@@ -10,10 +10,9 @@ namespace {
 WORD lastFailureStatus = 0;
 std::string lastFailurePath;
 std::string lastFailureWords;
+UINT lastFailureSpeaker = IDS_MESSAGE_SERVER_SAID;
 std::string notedWords;
-// The words noted are a contacts file's fault rather than a driver's.
-bool notedContactsFault = false;
-bool lastFailureContactsFault = false;
+UINT notedSpeaker = IDS_MESSAGE_SERVER_SAID;
 
 // The module holding this code: dirstore.dll, or a test program linking it statically.
 HINSTANCE ThisModule()
@@ -39,29 +38,24 @@ void RememberFailure(const char* path, WORD status) noexcept
         lastFailureStatus = status;
         lastFailurePath = path ? path : "";
         lastFailureWords.swap(notedWords);
+        lastFailureSpeaker = notedSpeaker;
         notedWords.clear();
-        lastFailureContactsFault = notedContactsFault;
-        notedContactsFault = false;
     } catch (...) {
         lastFailurePath.clear();
         lastFailureWords.clear();
     }
 }
 
-void NoteDriverWords(const std::string& words) noexcept
+void NoteDriverWords(const std::string& words, Speaker speaker) noexcept
 {
     try {
+        notedSpeaker = speaker == Speaker::Sqlite         ? IDS_MESSAGE_SQLITE_SAID
+                       : speaker == Speaker::ContactsFile ? IDS_MESSAGE_CONTACTS_FAULT
+                                                          : IDS_MESSAGE_SERVER_SAID;
         notedWords = words;
-        notedContactsFault = false;
     } catch (...) {
         notedWords.clear();
     }
-}
-
-void NoteContactsFault(const std::string& words) noexcept
-{
-    NoteDriverWords(words);
-    notedContactsFault = true;
 }
 
 std::string StatusMessage(WORD status) noexcept
@@ -75,8 +69,7 @@ std::string StatusMessage(WORD status) noexcept
         if (status == lastFailureStatus && !lastFailurePath.empty())
             text += "\n\n" + LoadText(IDS_MESSAGE_FILE) + lastFailurePath;
         if (status == lastFailureStatus && !lastFailureWords.empty())
-            text += "\n\n" + LoadText(lastFailureContactsFault ? IDS_MESSAGE_CONTACTS_FAULT : IDS_MESSAGE_SERVER_SAID) +
-                    lastFailureWords;
+            text += "\n\n" + LoadText(lastFailureSpeaker) + lastFailureWords;
         return text;
     } catch (...) {
         return "";

@@ -2,6 +2,7 @@
 #include "sqlite_handle.h"
 
 #include "dirstore.h"
+#include "messages.h"
 
 namespace dirstore {
 
@@ -33,9 +34,11 @@ WORD StatusOf(int rc, WORD schemaStatus)
         return DIRSTORE_OUT_OF_MEMORY;
     case SQLITE_IOERR:
         return rc == SQLITE_IOERR_NOMEM ? DIRSTORE_OUT_OF_MEMORY : DIRSTORE_IO_ERROR;
+    case SQLITE_CONSTRAINT:
+        // A rule of another program's (a trigger) refused the change: no damage seen.
+        return DIRSTORE_UNEXPECTED;
     case SQLITE_ERROR:
     case SQLITE_SCHEMA:
-    case SQLITE_CONSTRAINT:
     case SQLITE_MISMATCH:
         // Our statements only fail so when the tables are not the ones we made.
         return schemaStatus ? schemaStatus : DIRSTORE_DAMAGED;
@@ -65,8 +68,11 @@ void Database::Close()
 void Database::Check(int rc) const
 {
     WORD status = StatusOf(rc, schemaStatus);
-    if (status != DIRSTORE_OK)
-        Fail(status);
+    if (status == DIRSTORE_OK)
+        return;
+    // The message goes with the status, as a server's driver's words do.
+    NoteDriverWords(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc), Speaker::Sqlite);
+    Fail(status);
 }
 
 void Database::Execute(const char* sql) const

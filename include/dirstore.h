@@ -106,7 +106,8 @@ WORD WINAPI PACKPHONEBOOK(const char* path);
 /* Saves each record as SAVEPHONEBOOKENTRY does, all in one change: when one cannot be
    saved, none is. */
 WORD WINAPI SAVEPHONEBOOKENTRIES(const char* path, const PhoneBookRecord* records, DWORD count);
-/* Reads the whole phone book and checks it and every record: 0, or the "damaged" status. */
+/* Reads the whole phone book and checks it, every record and every tag's order: 0, or the
+   "damaged" status. */
 WORD WINAPI CHECKPHONEBOOK(const char* path);
 
 /* Called by READPHONEBOOKENTRIES once per entry, in physical order (position 1..N), marked
@@ -129,6 +130,11 @@ WORD WINAPI READPHONEBOOKENTRIES(const char* path, PhoneBookRecordProc callback,
    changed the book since this program last listed, found, counted or read it whole;
    otherwise returns DIRSTORE_CHANGED_ELSEWHERE and saves nothing. */
 WORD WINAPI SAVEPHONEBOOKENTRIESIFUNCHANGED(const char* path, const PhoneBookRecord* records, DWORD count);
+/* The store closes a book about a second after the last call on it, so that other
+   programs may rename, replace or delete it; this closes it now. What this program saw of
+   the book (its positions, while no other program changes it) is kept. */
+WORD WINAPI RELEASEPHONEBOOK(const char* path);
+
 /* Shows the status's text in a message box owned by window; 0 shows nothing. */
 int WINAPI SHOWPHONEBOOKERRORMESSAGE(HWND window, WORD status);
 

@@ -111,3 +111,16 @@ TEST_F(PhoneBookTest, aBookTurnedReadOnlyAfterTheFillIsReadBackByTheOrderItWasFi
     }
     SetFileAttributesA(BookPath().c_str(), FILE_ATTRIBUTE_NORMAL);
 }
+
+// Once the Phone Book has returned, the book is another program's to rename or open
+// without sharing it for writing, at once.
+TEST_F(PhoneBookTest, theBookIsFreeForOtherProgramsAsSoonAsThePhoneBookReturns)
+{
+    AddEntries({Entry("A"), Entry("B")});
+    PhoneBookRecord caller = Entry("B");
+    DialogScript script;
+    script.WaitFor("Phone Book").Click(IDOK);
+    EXPECT_EQ(Select(script, &caller), 1);
+    EXPECT_EQ(RunOtherProgram("open-read-shared", BookPath(), "now"), 0u) << "the book was still held";
+    EXPECT_EQ(RunOtherProgram("rename", BookPath(), "now"), 0u) << "the book was still held";
+}

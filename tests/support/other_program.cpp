@@ -13,16 +13,46 @@ namespace {
 
 const char kOtherProgram[] = "--other-program";
 
+// What a sync client, a backup tool or Explorer does to a book file, without the store.
+bool TakeFile(const char* action, const std::string& path)
+{
+    if (strcmp(action, "open-read-shared") == 0) {
+        HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return false;
+        CloseHandle(file);
+        return true;
+    }
+    if (strcmp(action, "rename") == 0)
+        return MoveFileA(path.c_str(), (path + ".renamed").c_str()) &&
+               MoveFileA((path + ".renamed").c_str(), path.c_str());
+    if (strcmp(action, "replace") == 0)
+        return CopyFileA(path.c_str(), (path + ".new").c_str(), FALSE) &&
+               MoveFileExA((path + ".new").c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+    return strcmp(action, "delete") == 0 && DeleteFileA(path.c_str());
+}
+
 int DoWork(const char* action, const char* path, const char* arg)
 {
+    if (strcmp(action, "open-read-shared") == 0 || strcmp(action, "rename") == 0 ||
+        strcmp(action, "replace") == 0 || strcmp(action, "delete") == 0) {
+        // "now": at the first try; "soon": within a bound far above the store's idle time.
+        DWORD started = GetTickCount();
+        while (!TakeFile(action, path)) {
+            if (strcmp(arg, "soon") != 0 || GetTickCount() - started > 20000)
+                return 13;
+            Sleep(20);
+        }
+        return 0;
+    }
     if (strcmp(action, "delete-first") == 0) {
         DWORD count = 0;
         if (GETNUMPHONEBOOKENTRIES(path, &count) != DIRSTORE_OK)
             return 10;
         return DELETEPHONEBOOKENTRY(path, 1, nullptr) == DIRSTORE_OK && PACKPHONEBOOK(path) == DIRSTORE_OK ? 0 : 11;
     }
-    if (strcmp(action, "rename") == 0 || strcmp(action, "delete") == 0) {
-        // arg: the record ID, for "rename" followed by "=" and the new last name.
+    if (strcmp(action, "set-last-name") == 0 || strcmp(action, "delete-entry") == 0) {
+        // arg: the record ID, for "set-last-name" followed by "=" and the new last name.
         char recordId[sizeof(PhoneBookRecord::recordId)] = "";
         const char* lastName = strchr(arg, '=');
         lstrcpynA(recordId, arg, lastName && lastName - arg < static_cast<int>(sizeof recordId)
@@ -33,7 +63,7 @@ int DoWork(const char* action, const char* path, const char* arg)
         if (FINDPHONEBOOKENTRYNAME(path, recordId, &position) != DIRSTORE_OK ||
             GETPHONEBOOKENTRY(path, position, &entry, nullptr) != DIRSTORE_OK)
             return 13;
-        if (action[0] == 'd')
+        if (strcmp(action, "delete-entry") == 0)
             return DELETEPHONEBOOKENTRY(path, position, nullptr) == DIRSTORE_OK && PACKPHONEBOOK(path) == DIRSTORE_OK ? 0 : 14;
         lstrcpynA(entry.lastName, lastName ? lastName + 1 : "", sizeof entry.lastName);
         return SETPHONEBOOKENTRY(path, position, &entry, -1, nullptr) == DIRSTORE_OK ? 0 : 15;

@@ -1,0 +1,396 @@
+// The rules every store keeps, over a backend that only keeps rows.
+#include "book.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "record_keys.h"
+
+namespace dirstore {
+namespace {
+
+bool insideRecordCallback = false;
+
+class RecordCallbackTurn {
+public:
+    RecordCallbackTurn() { insideRecordCallback = true; }
+    ~RecordCallbackTurn() { insideRecordCallback = false; }
+};
+
+const Order kTags[] = {Order::RecordId, Order::Name, Order::Company};
+
+}  // namespace
+
+bool InRecordCallback()
+{
+    return insideRecordCallback;
+}
+
+void Book::Attach(std::unique_ptr<Backend> backend, bool readOnlyAttribute)
+{
+    backend_ = std::move(backend);
+    readOnlyAttribute_ = readOnlyAttribute;
+}
+
+template <typename Work>
+void Book::Transact(bool writing, Work&& work)
+{
+    // A book seen damaged is not written until a check finds it sound.
+    if (writing && damaged_)
+        Fail(DIRSTORE_DAMAGED);
+    for (int attempt = 1;; ++attempt) {
+        bool committing = false;
+        try {
+            int64_t revision = backend_->Begin(writing);
+            if (baseline_.SawRevision(revision))
+                orders_.Forget(false);
+            work();
+            committing = true;
+            backend_->Commit();
+            if (writing)
+                baseline_.AddOwnCommit(revision + 1);
+            return;
+        } catch (...) {
+            // What was cached during the failed step may be wrong.
+            orders_.Forget(false);
+            try {
+                // A commit cut off may have been made: never made twice.
+                backend_->Abandon(attempt == 1 && !committing);
+            } catch (const StoreError& error) {
+                if (error.status == DIRSTORE_DAMAGED)
+                    damaged_ = true;
+                throw;
+            }
+        }
+    }
+}
+
+const std::vector<int64_t>& Book::Rows(Order order)
+{
+    if (orders_.Has(order))
+        return orders_.Get(order);
+    std::vector<int64_t> rows;
+    if (order == Order::Physical) {
+        // The physical order goes by row id.
+        rows = backend_->Rows(order);
+        if (std::adjacent_find(rows.begin(), rows.end(), std::greater_equal<int64_t>()) != rows.end())
+            Fail(DIRSTORE_DAMAGED);
+    } else {
+        // A tag's order is listed, so that it is checked as a listing is, and holds every row.
+        Listing listing(order, Field::None, Field::None, orders_.Has(Order::Physical) ? orders_.Get(Order::Physical).size() : 0);
+        backend_->List(order, Field::None, Field::None, listing);
+        if (listing.Rowids().size() != Rows(Order::Physical).size())
+            Fail(DIRSTORE_DAMAGED);
+        std::vector<uint32_t> keyHashes = listing.TakeKeyHashes();
+        SampleAgainstRows(order, listing.Rowids(), keyHashes);
+        orders_.Set(order, listing.TakeRowids(), std::move(keyHashes));
+        return orders_.Get(order);
+    }
+    orders_.Set(order, std::move(rows));
+    return orders_.Get(order);
+}
+
+int64_t Book::RowAt(Order order, DWORD position)
+{
+    const std::vector<int64_t>& rows = Rows(order);
+    if (position == 0)
+        Fail(DIRSTORE_NOT_FOUND);
+    // An order shorter than the table is a damaged index, not a missing entry.
+    if (position > rows.size())
+        Fail(position <= backend_->RowCount() ? DIRSTORE_DAMAGED : DIRSTORE_NOT_FOUND);
+    return rows[position - 1];
+}
+
+PhoneBookRecord Book::Verified(const StoredRow& stored) const
+{
+    if (stored.checksummed) {
+        RecordKeys keys = KeysOf(stored.record);
+        const std::string_view expected[] = {keys.recordId, keys.lastName, keys.firstName, keys.company};
+        if (stored.checksum != RecordChecksum(&stored.record, sizeof stored.record))
+            Fail(DIRSTORE_DAMAGED);
+        for (size_t i = 0; i < 4; ++i) {
+            if (stored.keys[i] != expected[i])
+                Fail(DIRSTORE_DAMAGED);
+        }
+    }
+    return stored.record;
+}
+
+// A tag's listing comes from its index alone: a few of its rows, spread over it, must hold
+// in the table the keys the index gave them (an index whose pages are another's fails).
+void Book::SampleAgainstRows(Order order, const std::vector<int64_t>& rows, const std::vector<uint32_t>& keyHashes)
+{
+    const size_t kSamples = 8;
+    if (keyHashes.size() != rows.size() || rows.empty())
+        return;
+    for (size_t i = 0; i < kSamples; ++i) {
+        size_t at = (rows.size() - 1) * i / (kSamples - 1);
+        StoredRow stored;
+        if (!backend_->ReadRow(rows[at], &stored))
+            Fail(DIRSTORE_DAMAGED);
+        RecordKeys keys{stored.keys[0], stored.keys[1], stored.keys[2], stored.keys[3]};
+        if (keyHashes[at] != KeyHash(TagSortKey(keys, order)))
+            Fail(DIRSTORE_DAMAGED);
+    }
+}
+
+// A write is read back in its own transaction: it did exactly its work, or it fails.
+int64_t Book::Write(int64_t row, const PhoneBookRecord& record)
+{
+    int64_t written = backend_->WriteRow(row, record);
+    StoredRow stored;
+    if (!written || (row && written != row) || !backend_->ReadRow(written, &stored) || stored.marked ||
+        memcmp(&stored.record, &record, sizeof record) != 0)
+        Fail(DIRSTORE_DAMAGED);
+    Verified(stored);
+    return written;
+}
+
+void Book::Mark(int64_t row)
+{
+    StoredRow stored;
+    if (!backend_->MarkRow(row) || !backend_->ReadRow(row, &stored) || !stored.marked)
+        Fail(DIRSTORE_DAMAGED);
+}
+
+void Book::WriteAll(const PhoneBookRecord* records, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        Write(backend_->FindRow(KeyText(records[i].recordId)), records[i]);
+}
+
+void Book::Refresh()
+{
+    Transact(false, [] {});
+}
+
+bool Book::HasTag(Order order)
+{
+    if (order == Order::Physical)
+        return false;
+    bool found = false;
+    Transact(false, [&] { found = backend_->HasTag(order); });
+    return found;
+}
+
+void Book::AddTags()
+{
+    bool missing = false;
+    for (Order order : kTags)
+        missing = missing || !HasTag(order);
+    if (missing)
+        Transact(true, [&] { backend_->AddTags(); });
+}
+
+void Book::Enumerate(Order order, Field first, Field second, EntryCallback callback)
+{
+    std::unique_ptr<Listing> listing;
+    Transact(false, [&] {
+        size_t expected = orders_.Has(Order::Physical) ? orders_.Get(Order::Physical).size() : 0;
+        listing = std::make_unique<Listing>(order, first, second, expected);
+        backend_->List(order, first, second, *listing);
+        // The listing holds the rows and marks the orders and the marks' index hold.
+        const std::vector<int64_t>& physical = Rows(Order::Physical);
+        if (listing->Rowids().size() != physical.size() || (order == Order::Physical && listing->Rowids() != physical) ||
+            listing->MarkedRowids() != backend_->MarkedRows())
+            Fail(DIRSTORE_DAMAGED);
+        if (order != Order::Physical)
+            SampleAgainstRows(order, listing->Rowids(), listing->KeyHashes());
+        baseline_.AdoptSeenRevision();
+    });
+    std::vector<uint32_t> keyHashes = listing->TakeKeyHashes();
+    orders_.Set(order, listing->TakeRowids(), std::move(keyHashes));
+    // Only the listing's own memory from here on: the callback may use other books.
+    listing->Deliver(callback);
+}
+
+void Book::Read(Order order, DWORD position, PhoneBookRecord* record)
+{
+    PhoneBookRecord read;
+    Transact(false, [&] {
+        baseline_.RequireUnchanged();
+        StoredRow stored;
+        int64_t row = RowAt(order, position);
+        if (!backend_->ReadRow(row, &stored))
+            Fail(DIRSTORE_DAMAGED);
+        read = Verified(stored);
+        // The record read at a tag's position must have the keys the tag holds there.
+        const std::vector<uint32_t>& keyHashes = orders_.KeyHashes(order);
+        RecordKeys keys{stored.keys[0], stored.keys[1], stored.keys[2], stored.keys[3]};
+        if (!keyHashes.empty() && keyHashes[position - 1] != KeyHash(TagSortKey(keys, order)))
+            Fail(DIRSTORE_DAMAGED);
+    });
+    *record = read;
+}
+
+DWORD Book::Find(const char* recordId)
+{
+    DWORD position = 0;
+    Transact(false, [&] {
+        baseline_.AdoptSeenRevision();
+        std::string_view key = KeyText(recordId, sizeof(PhoneBookRecord::recordId));
+        int64_t row = backend_->FindRow(key);
+        if (!row)
+            Fail(DIRSTORE_NOT_FOUND);
+        // The row the key led to holds that entry, unmarked.
+        StoredRow stored;
+        if (!backend_->ReadRow(row, &stored) || stored.marked || KeyText(Verified(stored).recordId) != key)
+            Fail(DIRSTORE_DAMAGED);
+        Rows(Order::Physical);
+        // A row the physical order does not hold: the two disagree.
+        position = orders_.PhysicalPosition(row);
+        if (!position)
+            Fail(DIRSTORE_DAMAGED);
+    });
+    return position;
+}
+
+DWORD Book::Count()
+{
+    DWORD count = 0;
+    Transact(false, [&] {
+        baseline_.AdoptSeenRevision();
+        count = static_cast<DWORD>(Rows(Order::Physical).size());
+    });
+    return count;
+}
+
+void Book::Save(const char* recordId, const PhoneBookRecord& record)
+{
+    int64_t appended = 0;
+    Transact(true, [&] {
+        int64_t row = recordId ? backend_->FindRow(KeyText(recordId, sizeof(PhoneBookRecord::recordId))) : 0;
+        int64_t written = Write(row, record);
+        appended = row ? 0 : written;
+    });
+    if (appended)
+        orders_.Appended(appended);
+    else
+        orders_.Rewritten();
+}
+
+void Book::Overwrite(DWORD position, const PhoneBookRecord& record)
+{
+    Transact(true, [&] {
+        baseline_.RequireUnchanged();
+        Write(RowAt(Order::Physical, position), record);
+    });
+    orders_.Rewritten();
+}
+
+void Book::MarkDeleted(DWORD position)
+{
+    Transact(true, [&] {
+        baseline_.RequireUnchanged();
+        Mark(RowAt(Order::Physical, position));
+    });
+}
+
+void Book::Pack()
+{
+    std::vector<int64_t> removed;
+    // A damaged book is never packed: what it would remove is not known.
+    Transact(true, [&] {
+        VerifyWhole();
+        removed = backend_->RemoveMarked();
+    });
+    orders_.Removed(removed);
+    // A pack may bring old entries' keys up to date: the tags' orders are built again.
+    orders_.Rewritten();
+}
+
+void Book::SaveAll(const PhoneBookRecord* records, size_t count)
+{
+    Transact(true, [&] { WriteAll(records, count); });
+    orders_.Forget(false);
+}
+
+void Book::SaveAllIfUnchanged(const PhoneBookRecord* records, size_t count)
+{
+    Transact(true, [&] {
+        baseline_.RequireUnchanged();
+        WriteAll(records, count);
+    });
+    orders_.Forget(false);
+}
+
+void Book::ReadAll(PhoneBookRecordProc callback, void* context)
+{
+    bool damaged = false;
+    Transact(false, [&] {
+        damaged = false;
+        const std::vector<int64_t>& rows = Rows(Order::Physical);
+        baseline_.AdoptSeenRevision();
+        RecordCallbackTurn turn;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            StoredRow stored;
+            WORD status = DIRSTORE_OK;
+            PhoneBookRecord record;
+            try {
+                if (!backend_->ReadRow(rows[i], &stored))
+                    Fail(DIRSTORE_DAMAGED);
+                record = Verified(stored);
+            } catch (const StoreError& error) {
+                // This entry is damaged; the others still come.
+                status = error.status;
+                memset(&record, 0, sizeof record);
+                damaged = true;
+            }
+            const std::string& recordId = stored.keys[0];
+            if (callback(context, static_cast<DWORD>(i + 1), stored.marked ? 1 : 0, status, recordId.c_str(),
+                         &record) != 0)
+                Fail(DIRSTORE_LISTING_STOPPED);
+        }
+    });
+    if (damaged) {
+        damaged_ = true;
+        Fail(DIRSTORE_DAMAGED);
+    }
+}
+
+void Book::Check()
+{
+    Transact(false, [&] { VerifyWhole(); });
+    damaged_ = false;
+}
+
+void Book::VerifyWhole()
+{
+    backend_->CheckIntegrity();
+    std::vector<int64_t> physical = backend_->Rows(Order::Physical);
+    bool ascending = std::adjacent_find(physical.begin(), physical.end(), std::greater_equal<int64_t>()) ==
+                     physical.end();
+    if (!ascending || physical.size() != backend_->RowCount())
+        Fail(DIRSTORE_DAMAGED);
+    std::vector<std::array<std::string, 4>> texts(physical.size());
+    std::vector<int64_t> marked;
+    for (size_t i = 0; i < physical.size(); ++i) {
+        StoredRow row;
+        if (!backend_->ReadRow(physical[i], &row))
+            Fail(DIRSTORE_DAMAGED);
+        Verified(row);
+        if (row.marked)
+            marked.push_back(physical[i]);
+        std::move(std::begin(row.keys), std::end(row.keys), texts[i].begin());
+    }
+    // Each tag must give the order its keys give.
+    std::vector<RecordKeys> keys;
+    keys.reserve(texts.size());
+    for (const std::array<std::string, 4>& row : texts)
+        keys.push_back({row[0], row[1], row[2], row[3]});
+    for (Order order : kTags) {
+        if (!backend_->HasTag(order))
+            continue;
+        std::vector<int64_t> expected;
+        expected.reserve(physical.size());
+        for (size_t index : TagOrder(keys, order))
+            expected.push_back(physical[index]);
+        if (backend_->Rows(order) != expected)
+            Fail(DIRSTORE_DAMAGED);
+    }
+    if (backend_->MarkedRows() != marked)
+        Fail(DIRSTORE_DAMAGED);
+}
+
+}  // namespace dirstore
