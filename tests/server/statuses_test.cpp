@@ -34,7 +34,7 @@ TEST(ServerStatuses, aMissingDriverOrSchemaIsTheLinksFault)
         std::string connection;
     } cases[] = {
         {"a driver that is not installed", WithDriver("No Such Phone Book Driver")},
-        {"a schema that does not exist", TestServer() + ";pqopt={options=-csearch_path=no_such_schema}"},
+        {"a schema that does not exist", TestServer() + ";Schema=no_such_schema"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
