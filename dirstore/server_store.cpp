@@ -121,9 +121,10 @@ void ServerStore::Connect()
         Fail(DIRSTORE_SERVER_REFUSED);
     }
     // Another program's lock is waited for as long as the file store waits; no statement
-    // runs on without end.
+    // runs on without end, and a working server's own limit comes before this program
+    // gives up on an answer.
     db->Execute("SET lock_timeout = " + std::to_string(kLockWait));
-    db->Execute("SET statement_timeout = 15000");
+    db->Execute("SET statement_timeout = " + std::to_string((OdbcConnection::kAnswerSeconds - 2) * 1000));
     db->SetRepeatableRead();
     db->SetAutocommit(false);
     db_ = std::move(db);
