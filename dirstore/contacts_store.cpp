@@ -154,6 +154,7 @@ void ContactsStore::Enumerate(Order order, Field first, Field second, EntryCallb
     }
     listing.Mark({});
     baseline_.Renew();
+    listed_.Listed(revision_);
     // The callback may open another book, which closes this store: nothing of it after.
     listing.Deliver(callback);
 }
@@ -222,6 +223,24 @@ void ContactsStore::Check()
     std::string bytes = ReadFileStart(path_, UINT64_MAX);
     if (!contacts::ReadContacts(bytes).ok)
         Fail(DIRSTORE_DAMAGED);
+}
+
+// The file's size and time of writing, without reading it: a file rewritten since is read
+// anew by the listing that follows.
+bool ContactsStore::ChangedSinceListing()
+{
+    return !loaded_ || !(CurrentVersion() == version_) || !listed_.CurrentAt(revision_);
+}
+
+// A file rewritten by another program is one change of everything.
+void ContactsStore::ListChanges(Order, Field, Field, ChangeCallback callback)
+{
+    Observe();
+    if (!listed_.CurrentAt(revision_)) {
+        RequestRelist(callback);
+        return;
+    }
+    baseline_.Renew();
 }
 
 }  // namespace dirstore

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "phonebook.h"
+#include "listed_book.h"
 #include "positions.h"
 #include "store.h"
 
@@ -43,6 +44,8 @@ public:
     void SaveAll(const PhoneBookRecord* records, size_t count) override;
     // Reads the file again and checks that every row or card of it is a contact.
     void Check() override;
+    bool ChangedSinceListing() override;
+    void ListChanges(Order order, Field first, Field second, ChangeCallback callback) override;
 
 private:
     struct FileVersion {
@@ -64,6 +67,7 @@ private:
     std::vector<PhoneBookRecord> records_;  // in physical order; row id = position
     OrderCache orders_;
     Baseline baseline_;
+    ListedBook listed_;
 };
 
 }  // namespace dirstore

@@ -189,6 +189,30 @@ WORD WINAPI CHECKPHONEBOOK(const char* path)
     return Run(path, [&] { OpenStore(path).Check(); });
 }
 
+WORD WINAPI HASPHONEBOOKCHANGED(const char* path, BOOL* changed)
+{
+    return Run(path, [&] {
+        if (!changed)
+            dirstore::Fail(DIRSTORE_BAD_ARGUMENT);
+        *changed = FALSE;
+        *changed = OpenStore(path).ChangedSinceListing();
+    });
+}
+
+WORD WINAPI ENUMPHONEBOOKCHANGES(const char* path, PhoneBookChangeProc callback, const char* field1,
+                                 const char* field2, const char* tag)
+{
+    return Run(path, [&] {
+        Field first, second;
+        if (!callback || !field1)
+            dirstore::Fail(DIRSTORE_BAD_ARGUMENT);
+        if (!dirstore::FieldByName(field1, &first) || !dirstore::FieldByName(field2, &second))
+            dirstore::Fail(DIRSTORE_UNKNOWN_FIELD);
+        Order order = RequireOrder(tag);
+        OpenStore(path).ListChanges(order, first, second, callback);
+    });
+}
+
 int WINAPI SHOWPHONEBOOKERRORMESSAGE(HWND window, WORD status)
 {
     std::string text;

@@ -300,6 +300,7 @@ void FileStore::OnTransactionStart(bool writing)
         version.Step();
         current = version.Int(0);
     }
+    dataVersion_ = current;
     bool moved = baseline_.Observe(current);
     if (moved)
         orders_.Forget(false);
@@ -477,9 +478,30 @@ void FileStore::Enumerate(Order order, Field first, Field second, EntryCallback 
     }
     listing.Mark(marked);
     baseline_.Renew();
+    listed_.Listed(dataVersion_);
     transaction.Commit();
     orders_.Set(order, listing.TakeRowids());
     listing.Deliver(callback);
+}
+
+// PRAGMA data_version moves only with another connection's commit: this program's own
+// changes never look like another's.
+bool FileStore::ChangedSinceListing()
+{
+    Transaction transaction(*this, Transaction::Read);
+    transaction.Commit();
+    return !listed_.CurrentAt(dataVersion_);
+}
+
+void FileStore::ListChanges(Order, Field, Field, ChangeCallback callback)
+{
+    Transaction transaction(*this, Transaction::Read);
+    bool current = listed_.CurrentAt(dataVersion_);
+    if (current)
+        baseline_.Renew();
+    transaction.Commit();
+    if (!current)
+        RequestRelist(callback);
 }
 
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "phonebook.h"
+#include "listed_book.h"
 #include "positions.h"
 #include "sqlite_handle.h"
 #include "store.h"
@@ -54,6 +55,8 @@ public:
     void Pack() override;
     void SaveAll(const PhoneBookRecord* records, size_t count) override;
     void Check() override;
+    bool ChangedSinceListing() override;
+    void ListChanges(Order order, Field first, Field second, ChangeCallback callback) override;
 
 private:
     friend class Transaction;
@@ -87,6 +90,8 @@ private:
     std::map<std::string, std::unique_ptr<Statement>> statements_;
     OrderCache orders_;
     Baseline baseline_;
+    ListedBook listed_;
+    int64_t dataVersion_ = -1;  // as read at the start of this connection's last transaction
     int transactionDepth_ = 0;
 };
 

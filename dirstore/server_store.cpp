@@ -140,8 +140,11 @@ void ServerStore::Call(Kind kind, Work&& work)
             work();
             committing = true;
             db_->Commit();
-            if (kind == Writing)
+            if (kind == Writing) {
                 baseline_.Advanced(writtenRevision_);
+                listed_.Advanced(writtenRevision_ - 1, writtenRevision_);
+                revision_ = writtenRevision_;
+            }
             return;
         } catch (const OdbcError& error) {
             Abandon(error.lost || !db_);
@@ -266,6 +269,7 @@ void ServerStore::Begin(Kind kind)
 
 void ServerStore::Observe(int64_t revision, int64_t format)
 {
+    revision_ = revision;
     if (!baseline_.Observe(revision))
         return;
     orders_.Forget(false);
@@ -479,6 +483,7 @@ void ServerStore::Enumerate(Order order, Field first, Field second, EntryCallbac
         std::sort(marked.begin(), marked.end());
         listing->Mark(marked);
         baseline_.Renew();
+        listed_.Listed(revision_);
     });
     orders_.Set(order, listing->TakeRowids());
     listing->Deliver(callback);
@@ -586,6 +591,25 @@ void ServerStore::Check()
             VerifiedRecord(query, 1);
         query.Close();
     });
+}
+
+// One statement: the book's row, read in a transaction that writes nothing.
+bool ServerStore::ChangedSinceListing()
+{
+    Call(Reading, [] {});
+    return !listed_.CurrentAt(revision_);
+}
+
+void ServerStore::ListChanges(Order, Field, Field, ChangeCallback callback)
+{
+    bool current = false;
+    Call(Reading, [&] {
+        current = listed_.CurrentAt(revision_);
+        if (current)
+            baseline_.Renew();
+    });
+    if (!current)
+        RequestRelist(callback);
 }
 
 }  // namespace dirstore

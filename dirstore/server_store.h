@@ -10,6 +10,7 @@
 
 #include "odbc_connection.h"
 #include "phonebook.h"
+#include "listed_book.h"
 #include "positions.h"
 #include "store.h"
 
@@ -44,6 +45,8 @@ public:
     void Pack() override;
     void SaveAll(const PhoneBookRecord* records, size_t count) override;
     void Check() override;
+    bool ChangedSinceListing() override;
+    void ListChanges(Order order, Field first, Field second, ChangeCallback callback) override;
 
 private:
     enum Kind { Opening, Reading, Writing };
@@ -78,7 +81,9 @@ private:
     std::unique_ptr<OdbcConnection> db_;
     OrderCache orders_;
     Baseline baseline_;
+    ListedBook listed_;
     int64_t writtenRevision_ = 0;
+    int64_t revision_ = -1;  // as read at the start of the last transaction
 };
 
 }  // namespace dirstore

@@ -38,6 +38,9 @@ const char* FieldName(WORD index);
 size_t FieldSize(Field field);
 
 using EntryCallback = WORD(WINAPI*)(char* first, char* second, WORD flag);
+// PHONEBOOK_CHANGE_* of dirstore.h, a 1-based position, and the entry's texts when it comes in.
+using ChangeCallback = WORD(WINAPI*)(WORD change, DWORD position, char* first, char* second, const char* recordId,
+                                     WORD flag);
 
 class Store {
 public:
@@ -68,6 +71,13 @@ public:
     virtual void SaveAll(const PhoneBookRecord* records, size_t count) = 0;
     // Reads the whole book and every record's checksum; fails with DIRSTORE_DAMAGED.
     virtual void Check() = 0;
+
+    // One cheap read: whether another program changed the book since this program last
+    // listed it (Enumerate or ListChanges).
+    virtual bool ChangedSinceListing() = 0;
+    // What changed since the last listing, as edits of it in that order with those fields
+    // (ENUMPHONEBOOKCHANGES); afterwards positions are current.
+    virtual void ListChanges(Order order, Field first, Field second, ChangeCallback callback) = 0;
 };
 
 // The store for path, opened or created; the last one used stays open between calls.

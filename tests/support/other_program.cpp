@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "dirstore.h"
 
@@ -21,10 +22,27 @@ int DoWork(const char* action, const char* path, const char* arg)
             return 10;
         return DELETEPHONEBOOKENTRY(path, 1, nullptr) == DIRSTORE_OK && PACKPHONEBOOK(path) == DIRSTORE_OK ? 0 : 11;
     }
+    // "ID" or "ID=Last name".
+    const char* equals = strchr(arg, '=');
+    std::string recordId(arg, equals ? equals - arg : strlen(arg));
     if (strcmp(action, "add") == 0) {
         PhoneBookRecord entry{};
-        lstrcpynA(entry.recordId, arg, sizeof entry.recordId);
+        lstrcpynA(entry.recordId, recordId.c_str(), sizeof entry.recordId);
+        if (equals)
+            lstrcpynA(entry.lastName, equals + 1, sizeof entry.lastName);
         return ADDPHONEBOOKENTRY(path, &entry) == DIRSTORE_OK ? 0 : 12;
+    }
+    DWORD position = 0;
+    if (FINDPHONEBOOKENTRYNAME(path, recordId.c_str(), &position) != DIRSTORE_OK)
+        return 13;
+    if (strcmp(action, "delete") == 0)
+        return DELETEPHONEBOOKENTRY(path, position, nullptr) == DIRSTORE_OK && PACKPHONEBOOK(path) == DIRSTORE_OK ? 0 : 14;
+    if (strcmp(action, "rename") == 0 && equals) {
+        PhoneBookRecord entry{};
+        if (GETPHONEBOOKENTRY(path, position, &entry, nullptr) != DIRSTORE_OK)
+            return 15;
+        lstrcpynA(entry.lastName, equals + 1, sizeof entry.lastName);
+        return SAVEPHONEBOOKENTRY(path, recordId.c_str(), &entry, 0) == DIRSTORE_OK ? 0 : 16;
     }
     return 20;
 }

@@ -6,5 +6,7 @@
 
 // Runs the other program to its end; its exit code, 0 when its work succeeded.
 // Actions, through the store's exports: "delete-first" (deletes physical position 1 and
-// packs), "add" (adds an entry whose record ID is arg).
+// packs); with arg "ID" or "ID=Last name": "add" (adds an entry of that record ID and last
+// name), "delete" (deletes the entry of that record ID and packs), "rename" (gives the
+// entry of that record ID that last name).
 unsigned RunOtherProgram(const std::string& action, const std::string& path, const std::string& arg = "-");
