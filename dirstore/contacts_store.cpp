@@ -1,4 +1,4 @@
-// The store over a contacts file: the whole file read into records, every order built
+// The backend over a contacts file: the whole file read into records, every order built
 // at once, every change refused.
 #include "contacts_store.h"
 
@@ -10,7 +10,7 @@
 #include "contacts.h"
 #include "dirstore.h"
 #include "file_bytes.h"
-#include "listing.h"
+#include "positions.h"
 #include "record_keys.h"
 
 namespace dirstore {
@@ -36,42 +36,21 @@ std::string_view Key(const PhoneBookRecord& record, Field field)
     }
 }
 
-// What an order sorts a record by, compared byte by byte.
-std::pair<std::string, std::string> SortKeys(const PhoneBookRecord& record, Order order)
-{
-    RecordKeys keys = KeysOf(record);
-    switch (order) {
-    case Order::RecordId:
-        return {TagOrderKey(keys.recordId), ""};
-    case Order::Name:
-        return {TagOrderKey(keys.lastName), TagOrderKey(keys.firstName)};
-    case Order::Company:
-        return {TagOrderKey(keys.company), ""};
-    default:
-        return {};
-    }
-}
-
-// Positions 1..count of records in the order; equal keys keep the records' own order.
+// Row ids 1..count of records in a tag's order.
 std::vector<int64_t> Sorted(const std::vector<PhoneBookRecord>& records, Order order)
 {
-    std::vector<std::pair<std::string, std::string>> keys;
+    std::vector<RecordKeys> keys;
     keys.reserve(records.size());
     for (const PhoneBookRecord& record : records)
-        keys.push_back(SortKeys(record, order));
-    std::vector<int64_t> rowids(records.size());
-    std::iota(rowids.begin(), rowids.end(), 1);
-    std::stable_sort(rowids.begin(), rowids.end(), [&](int64_t a, int64_t b) { return keys[a - 1] < keys[b - 1]; });
+        keys.push_back(KeysOf(record));
+    std::vector<int64_t> rowids;
+    rowids.reserve(records.size());
+    for (size_t index : TagOrder(keys, order))
+        rowids.push_back(static_cast<int64_t>(index) + 1);
     return rowids;
 }
 
 }  // namespace
-
-bool ContactsStore::FileVersion::operator==(const FileVersion& other) const
-{
-    return size == other.size && written.dwLowDateTime == other.written.dwLowDateTime &&
-           written.dwHighDateTime == other.written.dwHighDateTime;
-}
 
 std::unique_ptr<ContactsStore> ContactsStore::Open(const std::string& path)
 {
@@ -80,35 +59,26 @@ std::unique_ptr<ContactsStore> ContactsStore::Open(const std::string& path)
         return nullptr;
     if (contacts::Sniff(ReadFileStart(path, kSniffBytes)) == contacts::Format::Unknown)
         return nullptr;
-    auto store = std::make_unique<ContactsStore>(path);
-    store->Observe();
-    // Positions are those of the book as first seen, as a native book's are.
-    store->baseline_.Renew();
-    return store;
+    return std::make_unique<ContactsStore>(path);
 }
 
-ContactsStore::FileVersion ContactsStore::CurrentVersion() const
+int64_t ContactsStore::Begin(bool writing)
 {
+    if (writing)
+        Fail(DIRSTORE_READ_ONLY);
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExA(path_.c_str(), GetFileExInfoStandard, &data))
         Fail(DIRSTORE_CANNOT_OPEN);
-    FileVersion version;
-    version.size = uint64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
-    version.written = data.ftLastWriteTime;
-    return version;
-}
-
-void ContactsStore::Observe()
-{
-    FileVersion current = CurrentVersion();
-    if (!loaded_ || !(current == version_)) {
+    uint64_t written = uint64_t(data.ftLastWriteTime.dwHighDateTime) << 32 | data.ftLastWriteTime.dwLowDateTime;
+    uint64_t size = uint64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+    int64_t revision = static_cast<int64_t>(written ^ (size << 40) ^ (size >> 24));
+    if (!loaded_ || revision != revision_) {
         // Taken before the read: a change during it is seen by the next call.
         Load(ReadFileStart(path_, UINT64_MAX));
-        version_ = current;
+        revision_ = revision;
         loaded_ = true;
-        ++revision_;
     }
-    baseline_.Observe(revision_);
+    return revision_;
 }
 
 void ContactsStore::Load(const std::string& bytes)
@@ -125,122 +95,53 @@ void ContactsStore::Load(const std::string& bytes)
     for (int64_t rowid : Sorted(inFile, Order::RecordId))
         records.push_back(inFile[rowid - 1]);
 
-    OrderCache orders;
     std::vector<int64_t> physical(records.size());
     std::iota(physical.begin(), physical.end(), 1);
-    orders.Set(Order::RecordId, physical);
-    orders.Set(Order::Physical, std::move(physical));
-    orders.Set(Order::Name, Sorted(records, Order::Name));
-    orders.Set(Order::Company, Sorted(records, Order::Company));
+    orders_[static_cast<size_t>(Order::RecordId)] = physical;
+    orders_[static_cast<size_t>(Order::Physical)] = std::move(physical);
+    orders_[static_cast<size_t>(Order::Name)] = Sorted(records, Order::Name);
+    orders_[static_cast<size_t>(Order::Company)] = Sorted(records, Order::Company);
     records_ = std::move(records);
-    orders_ = std::move(orders);
 }
 
-void ContactsStore::Refresh()
+void ContactsStore::List(Order order, Field first, Field second, Listing& listing)
 {
-    Observe();
-}
-
-void ContactsStore::Enumerate(Order order, Field first, Field second, EntryCallback callback)
-{
-    Observe();
-    const std::vector<int64_t>& rowids = orders_.Get(order);
-    Listing listing(first, second, rowids.size());
-    for (int64_t rowid : rowids) {
+    for (int64_t rowid : orders_[static_cast<size_t>(order)]) {
         const PhoneBookRecord& record = records_[rowid - 1];
         std::string_view a = Key(record, first);
         std::string_view b = Key(record, second);
-        listing.Add(rowid, a.data(), a.size(), b.data(), b.size());
+        listing.Add(rowid, 0, a.data(), a.size(), b.data(), b.size());
     }
-    listing.Mark({});
-    baseline_.Renew();
-    listed_.Listed(revision_);
-    // The callback may open another book, which closes this store: nothing of it after.
-    listing.Deliver(callback);
 }
 
-void ContactsStore::Read(Order order, DWORD position, PhoneBookRecord* record)
+bool ContactsStore::ReadRow(int64_t row, StoredRow* stored)
 {
-    Observe();
-    baseline_.Require();
-    const std::vector<int64_t>& rowids = orders_.Get(order);
-    if (position == 0 || position > rowids.size())
-        Fail(DIRSTORE_NOT_FOUND);
-    *record = records_[rowids[position - 1] - 1];
+    if (row < 1 || static_cast<size_t>(row) > records_.size())
+        return false;
+    stored->record = records_[row - 1];
+    RecordKeys keys = KeysOf(stored->record);
+    const std::string_view texts[] = {keys.recordId, keys.lastName, keys.firstName, keys.company};
+    for (size_t i = 0; i < 4; ++i)
+        stored->keys[i] = std::string(texts[i]);
+    stored->checksummed = false;
+    stored->marked = false;
+    return true;
 }
 
-DWORD ContactsStore::Find(const char* recordId)
+int64_t ContactsStore::FindRow(std::string_view recordId)
 {
-    Observe();
-    baseline_.Renew();
-    std::string_view key = KeyText(recordId, sizeof(PhoneBookRecord::recordId));
     for (size_t i = 0; i < records_.size(); ++i) {
-        if (KeyText(records_[i].recordId) == key)
-            return static_cast<DWORD>(i + 1);
+        if (KeyText(records_[i].recordId) == recordId)
+            return static_cast<int64_t>(i + 1);
     }
-    Fail(DIRSTORE_NOT_FOUND);
+    return 0;
 }
 
-DWORD ContactsStore::Count()
-{
-    Observe();
-    baseline_.Renew();
-    return static_cast<DWORD>(records_.size());
-}
-
-void ContactsStore::Append(const PhoneBookRecord&)
-{
-    Fail(DIRSTORE_READ_ONLY);
-}
-
-void ContactsStore::Overwrite(DWORD, const PhoneBookRecord&)
-{
-    Fail(DIRSTORE_READ_ONLY);
-}
-
-void ContactsStore::Save(const char*, const PhoneBookRecord&)
-{
-    Fail(DIRSTORE_READ_ONLY);
-}
-
-void ContactsStore::MarkDeleted(DWORD)
-{
-    Fail(DIRSTORE_READ_ONLY);
-}
-
-void ContactsStore::Pack()
-{
-    Fail(DIRSTORE_READ_ONLY);
-}
-
-void ContactsStore::SaveAll(const PhoneBookRecord*, size_t)
-{
-    Fail(DIRSTORE_READ_ONLY);
-}
-
-void ContactsStore::Check()
+void ContactsStore::CheckIntegrity()
 {
     std::string bytes = ReadFileStart(path_, UINT64_MAX);
     if (!contacts::ReadContacts(bytes).ok)
         Fail(DIRSTORE_DAMAGED);
-}
-
-// The file's size and time of writing, without reading it: a file rewritten since is read
-// anew by the listing that follows.
-bool ContactsStore::ChangedSinceListing()
-{
-    return !loaded_ || !(CurrentVersion() == version_) || !listed_.CurrentAt(revision_);
-}
-
-// A file rewritten by another program is one change of everything.
-void ContactsStore::ListChanges(Order, Field, Field, ChangeCallback callback)
-{
-    Observe();
-    if (!listed_.CurrentAt(revision_)) {
-        RequestRelist(callback);
-        return;
-    }
-    baseline_.Renew();
 }
 
 }  // namespace dirstore

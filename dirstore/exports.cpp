@@ -2,41 +2,30 @@
 #include <new>
 #include <string>
 
+#include "book.h"
 #include "dirstore.h"
 #include "messages.h"
 #include "store.h"
+#include "store_turn.h"
 
 using dirstore::Field;
 using dirstore::Order;
 using dirstore::OpenStore;
+using dirstore::StoreTurn;
 
 namespace {
-
-// The store keeps one phone book open for the process: calls from several threads take
-// turns. A callback that calls the store again re-enters on the same thread.
-struct StoreLockSection {
-    StoreLockSection() { InitializeCriticalSection(&section); }
-    CRITICAL_SECTION section;
-};
-
-CRITICAL_SECTION* StoreLock()
-{
-    static StoreLockSection lock;
-    return &lock.section;
-}
-
-class StoreTurn {
-public:
-    StoreTurn() { EnterCriticalSection(StoreLock()); }
-    ~StoreTurn() { LeaveCriticalSection(StoreLock()); }
-};
 
 template <typename Work>
 WORD Run(const char* path, Work&& work) noexcept
 {
     StoreTurn turn;
     WORD status;
+    // Words noted by an earlier call belong to it.
+    dirstore::NoteDriverWords(std::string());
     try {
+        // The records READPHONEBOOKENTRIES hands out are read inside its transaction.
+        if (dirstore::InRecordCallback())
+            dirstore::Fail(DIRSTORE_BAD_ARGUMENT);
         work();
         return DIRSTORE_OK;
     } catch (const dirstore::StoreError& error) {
@@ -187,6 +176,29 @@ WORD WINAPI SAVEPHONEBOOKENTRIES(const char* path, const PhoneBookRecord* record
 WORD WINAPI CHECKPHONEBOOK(const char* path)
 {
     return Run(path, [&] { OpenStore(path).Check(); });
+}
+
+WORD WINAPI READPHONEBOOKENTRIES(const char* path, PhoneBookRecordProc callback, void* context)
+{
+    return Run(path, [&] {
+        if (!callback)
+            dirstore::Fail(DIRSTORE_BAD_ARGUMENT);
+        OpenStore(path).ReadAll(callback, context);
+    });
+}
+
+WORD WINAPI SAVEPHONEBOOKENTRIESIFUNCHANGED(const char* path, const PhoneBookRecord* records, DWORD count)
+{
+    return Run(path, [&] {
+        if (!records && count)
+            dirstore::Fail(DIRSTORE_BAD_ARGUMENT);
+        OpenStore(path).SaveAllIfUnchanged(records, count);
+    });
+}
+
+WORD WINAPI RELEASEPHONEBOOK(const char* path)
+{
+    return Run(path, [&] { dirstore::ReleaseBook(path); });
 }
 
 WORD WINAPI HASPHONEBOOKCHANGED(const char* path, BOOL* changed)

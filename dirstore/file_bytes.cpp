@@ -44,4 +44,20 @@ std::string ReadFileStart(const std::string& path, uint64_t limit, uint64_t* fil
     return bytes;
 }
 
+bool FileIdentity(const std::string& path, uint32_t* volume, uint64_t* index)
+{
+    HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION info;
+    BOOL known = GetFileInformationByHandle(file, &info);
+    CloseHandle(file);
+    if (!known)
+        return false;
+    *volume = info.dwVolumeSerialNumber;
+    *index = uint64_t(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+    return true;
+}
+
 }  // namespace dirstore

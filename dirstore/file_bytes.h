@@ -10,4 +10,8 @@ namespace dirstore {
 // in fileSize when asked. A file another program holds without sharing is "busy".
 std::string ReadFileStart(const std::string& path, uint64_t limit, uint64_t* fileSize = nullptr);
 
+// The file's identity (its volume's serial number and its file index), the same under every
+// name of the file; false when it has none.
+bool FileIdentity(const std::string& path, uint32_t* volume, uint64_t* index);
+
 }  // namespace dirstore

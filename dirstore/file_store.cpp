@@ -1,10 +1,7 @@
-// Opening, creating and checking phone book files, and every store operation on them.
+// Opening, creating and checking phone book files, and their rows.
 //
-// Physical positions are the rank of an entry's rowid: appends get a larger rowid than any
-// before, and packing only deletes rows, so it never has to rewrite the entries after a
-// gap. Ranks and tag positions come from per-connection lists of rowids in each order,
-// built from a narrow index (or while listing) and kept while PRAGMA data_version says
-// no other connection has committed; this connection's own changes update them.
+// A row's id is its entry's physical rank: appends get a larger rowid than any before,
+// and packing only deletes rows, so it never has to rewrite the entries after a gap.
 #include "file_store.h"
 
 #include <algorithm>
@@ -13,7 +10,6 @@
 
 #include "dirstore.h"
 #include "file_bytes.h"
-#include "listing.h"
 #include "record_keys.h"
 
 namespace dirstore {
@@ -192,12 +188,6 @@ bool FileStore::LooksWritable(const std::string& path)
     return true;
 }
 
-void FileStore::Refresh()
-{
-    Transaction transaction(*this, Transaction::Read);
-    transaction.Commit();
-}
-
 FileStore::FileStore(std::string path, bool readOnlyAttribute, uint32_t version)
     : path_(std::move(path)),
       readOnlyAttribute_(readOnlyAttribute),
@@ -223,29 +213,36 @@ void FileStore::Connect()
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     db_.Execute("PRAGMA synchronous = FULL; PRAGMA cell_size_check = ON; PRAGMA cache_size = -8192");
-    if (IsWritable())
+    if (WriteRefusal() == DIRSTORE_OK)
         writerTurns_.Attach(path_);
+    uint32_t volume;
+    uint64_t index;
+    if (FileIdentity(path_, &volume, &index))
+        identity_ = static_cast<int64_t>((volume * 2654435761u ^ index ^ index >> 32) & 0x7FFFFFFF) << 32;
 }
 
 void FileStore::Validate()
 {
-    Transaction transaction(*this, Transaction::Read);
-    {
-        Query tables(Sql("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'entries'"));
-        if (!tables.Step() || tables.Int(0) != 1)
-            Fail(db_.schemaStatus);
+    try {
+        Begin(false);
+        {
+            Query tables(Sql("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'entries'"));
+            if (!tables.Step() || tables.Int(0) != 1)
+                Fail(db_.schemaStatus);
+        }
+        // Every column the store uses must be there.
+        {
+            Query columns(Sql(version_ >= 2 ? "SELECT id, marked, record_id, last_name, first_name, company, record,"
+                                              " checksum FROM entries LIMIT 0"
+                                            : "SELECT id, marked, record_id, last_name, first_name, company, record"
+                                              " FROM entries LIMIT 0"));
+            columns.Run();
+        }
+        CheckFileLength();
+        Commit();
+    } catch (...) {
+        Abandon(false);
     }
-    // Every column the store uses must be there.
-    {
-        Query columns(Sql(version_ >= 2 ? "SELECT id, marked, record_id, last_name, first_name, company, record, checksum"
-                                          " FROM entries LIMIT 0"
-                                        : "SELECT id, marked, record_id, last_name, first_name, company, record"
-                                          " FROM entries LIMIT 0"));
-        columns.Run();
-    }
-    CheckFileLength();
-    baseline_.Renew();
-    transaction.Commit();
 }
 
 // SQLite reads the missing end of a file cut inside its last page as zeros, and its own
@@ -267,12 +264,11 @@ void FileStore::CheckFileLength()
         Fail(DIRSTORE_DAMAGED);
 }
 
-void FileStore::RequireWritable() const
+WORD FileStore::WriteRefusal() const
 {
     if (newer_)
-        Fail(DIRSTORE_NEWER_VERSION);
-    if (readOnly_)
-        Fail(DIRSTORE_READ_ONLY);
+        return DIRSTORE_NEWER_VERSION;
+    return readOnly_ ? DIRSTORE_READ_ONLY : DIRSTORE_OK;
 }
 
 void FileStore::UpgradeFormat()
@@ -292,40 +288,80 @@ Statement& FileStore::Sql(const std::string& sql)
     return *statements_.emplace(sql, std::move(statement)).first->second;
 }
 
-void FileStore::OnTransactionStart(bool writing)
+// Read through SQLite's own handle, under the transaction's lock.
+int64_t FileStore::ChangeCounter()
 {
-    int64_t current;
-    {
-        Query version(Sql("PRAGMA data_version"));
-        version.Step();
-        current = version.Int(0);
+    sqlite3_file* file = nullptr;
+    db_.Check(sqlite3_file_control(db_.Get(), "main", SQLITE_FCNTL_FILE_POINTER, &file));
+    unsigned char bytes[4];
+    if (!file || !file->pMethods || file->pMethods->xRead(file, bytes, sizeof bytes, 24) != SQLITE_OK)
+        Fail(DIRSTORE_IO_ERROR);
+    return identity_ | BigEndian32(bytes);
+}
+
+int64_t FileStore::Begin(bool writing)
+{
+    if (!db_.Get())
+        Connect();
+    if (writing) {
+        if (WORD refusal = WriteRefusal())
+            Fail(refusal);
+        DWORD started = GetTickCount();
+        if (!writerTurns_.Take(kLockWait))
+            Fail(DIRSTORE_BUSY);
+        turnHeld_ = true;
+        // The wait for SQLite's lock gets what is left of the same bound.
+        DWORD waited = GetTickCount() - started;
+        sqlite3_busy_timeout(db_.Get(), static_cast<int>(waited < kLockWait ? kLockWait - waited : 1));
     }
-    dataVersion_ = current;
-    bool moved = baseline_.Observe(current);
-    if (moved)
-        orders_.Forget(false);
-    if (moved || !formatKnown_) {
-        // A newer program may have changed the format meanwhile: never write it then.
+    db_.Execute(writing ? "BEGIN IMMEDIATE" : "BEGIN");
+    {
+        // Read in every transaction: a newer program may have changed the format meanwhile.
         Query format(Sql("PRAGMA user_version"));
         format.Step();
         version_ = static_cast<uint32_t>(format.Int(0));
-        if (version_ > kFormatVersion) {
-            newer_ = true;
-            db_.schemaStatus = DIRSTORE_NEWER_VERSION;
-        }
-        formatKnown_ = true;
+    }
+    if (version_ > kFormatVersion) {
+        newer_ = true;
+        db_.schemaStatus = DIRSTORE_NEWER_VERSION;
     }
     if (writing) {
-        RequireWritable();
+        if (WORD refusal = WriteRefusal())
+            Fail(refusal);
         UpgradeFormat();
+        // The header written by every writer, so that its commit moves the change counter
+        // by exactly one even when nothing else changes.
+        db_.Execute(("PRAGMA user_version = " + std::to_string(version_)).c_str());
+    }
+    return ChangeCounter();
+}
+
+void FileStore::Commit()
+{
+    db_.Execute("COMMIT");
+    End(nullptr);
+}
+
+void FileStore::Abandon(bool)
+{
+    End("ROLLBACK");
+    throw;
+}
+
+void FileStore::End(const char* sql) noexcept
+{
+    if (sql && db_.Get() && !sqlite3_get_autocommit(db_.Get()))
+        sqlite3_exec(db_.Get(), sql, nullptr, nullptr, nullptr);
+    if (turnHeld_) {
+        sqlite3_busy_timeout(db_.Get(), static_cast<int>(kLockWait));
+        writerTurns_.Give();
+        turnHeld_ = false;
     }
 }
 
-const std::vector<int64_t>& FileStore::Rowids(Order order)
+std::vector<int64_t> FileStore::Rows(Order order)
 {
-    if (orders_.Has(order))
-        return orders_.Get(order);
-    std::vector<int64_t> rowids;
+    std::vector<int64_t> rows;
     if (order == Order::Physical) {
         // Two walks of the narrow index on the mark, each in rowid order, merged.
         std::vector<int64_t> byMark[2];
@@ -335,34 +371,32 @@ const std::vector<int64_t>& FileStore::Rowids(Order order)
             while (query.Step())
                 byMark[marked].push_back(query.Int(0));
         }
-        rowids.resize(byMark[0].size() + byMark[1].size());
-        std::merge(byMark[0].begin(), byMark[0].end(), byMark[1].begin(), byMark[1].end(), rowids.begin());
+        rows.resize(byMark[0].size() + byMark[1].size());
+        std::merge(byMark[0].begin(), byMark[0].end(), byMark[1].begin(), byMark[1].end(), rows.begin());
     } else {
         Query query(Sql(std::string("SELECT id FROM entries ORDER BY ") + TagOf(order).orderBy));
         while (query.Step())
-            rowids.push_back(query.Int(0));
+            rows.push_back(query.Int(0));
     }
-    orders_.Set(order, std::move(rowids));
-    return orders_.Get(order);
+    return rows;
 }
 
-int64_t FileStore::RowidAt(Order order, DWORD position)
-{
-    const std::vector<int64_t>& rowids = Rowids(order);
-    if (position == 0)
-        Fail(DIRSTORE_NOT_FOUND);
-    if (position > rowids.size()) {
-        // An order shorter than the table is a damaged index, not a missing entry.
-        Fail(position <= RealCount() ? DIRSTORE_DAMAGED : DIRSTORE_NOT_FOUND);
-    }
-    return rowids[position - 1];
-}
-
-DWORD FileStore::RealCount()
+size_t FileStore::RowCount()
 {
     Query query(Sql("SELECT count(*) FROM entries NOT INDEXED"));
     query.Step();
-    return static_cast<DWORD>(query.Int(0));
+    return static_cast<size_t>(query.Int(0));
+}
+
+void FileStore::List(Order order, Field first, Field second, Listing& listing)
+{
+    std::string sql = "SELECT id, marked";
+    for (Field field : {first, second})
+        sql += std::string(", ") + (field == Field::None ? "NULL" : kColumns[static_cast<size_t>(field)]);
+    sql += std::string(" FROM entries ORDER BY ") + (order == Order::Physical ? "id" : TagOf(order).orderBy);
+    Query query(Sql(sql));
+    while (query.Step())
+        listing.Add(query.Int(0), query.Int(1) ? 1 : 0, query.Text(2), query.Bytes(2), query.Text(3), query.Bytes(3));
 }
 
 bool FileStore::HasIndex(const char* name)
@@ -372,18 +406,17 @@ bool FileStore::HasIndex(const char* name)
     return query.Step() && query.Int(0) > 0;
 }
 
-int64_t FileStore::FindRowid(const char* recordId)
+int64_t FileStore::FindRow(std::string_view recordId)
 {
     // The case-blind comparison lets the record ID tag narrow the search; the second one
     // is the exact match. "+marked" keeps the planner off the index on the mark.
     Query query(Sql("SELECT id FROM entries WHERE record_id = ?1 COLLATE NOCASE AND record_id = ?1"
                     " AND +marked = 0 ORDER BY id LIMIT 1"));
-    std::string_view key = KeyText(recordId, sizeof(PhoneBookRecord::recordId));
-    query.Bind(1, key.data(), key.size());
+    query.Bind(1, recordId.data(), recordId.size());
     return query.Step() ? query.Int(0) : 0;
 }
 
-std::vector<int64_t> FileStore::MarkedRowids()
+std::vector<int64_t> FileStore::MarkedRows()
 {
     std::vector<int64_t> marked;
     Query query(Sql("SELECT id FROM entries WHERE marked = 1 ORDER BY id"));
@@ -408,148 +441,77 @@ void BindKeysAndChecksum(Query& query, const PhoneBookRecord& record, int checks
 }  // namespace
 
 // The keys and the checksum go in the same statement as the record they come from.
-void FileStore::WriteRecord(int64_t rowid, const PhoneBookRecord& record)
+int64_t FileStore::WriteRow(int64_t row, const PhoneBookRecord& record)
 {
-    Query query(Sql(rowid ? "UPDATE entries SET marked = 0, record_id = ?1, last_name = ?2, first_name = ?3,"
-                            " company = ?4, record = ?5, checksum = ?6 WHERE id = ?7"
-                          : "INSERT INTO entries(marked, record_id, last_name, first_name, company, record, checksum)"
-                            " VALUES(0, ?1, ?2, ?3, ?4, ?5, ?6)"));
-    BindKeysAndChecksum(query, record, 6);
-    query.BindBlob(5, &record, sizeof record);
-    if (rowid)
-        query.Bind(7, rowid);
-    query.Run();
+    {
+        Query query(Sql(row ? "UPDATE entries SET marked = 0, record_id = ?1, last_name = ?2, first_name = ?3,"
+                              " company = ?4, record = ?5, checksum = ?6 WHERE id = ?7"
+                            : "INSERT INTO entries(marked, record_id, last_name, first_name, company, record,"
+                              " checksum) VALUES(0, ?1, ?2, ?3, ?4, ?5, ?6)"));
+        BindKeysAndChecksum(query, record, 6);
+        query.BindBlob(5, &record, sizeof record);
+        if (row)
+            query.Bind(7, row);
+        query.Run();
+    }
+    if (sqlite3_changes(db_.Get()) != 1)
+        return 0;
+    return row ? row : sqlite3_last_insert_rowid(db_.Get());
+}
+
+bool FileStore::MarkRow(int64_t row)
+{
+    {
+        Query query(Sql("UPDATE entries SET marked = 1 WHERE id = ?1"));
+        query.Bind(1, row).Run();
+    }
+    return sqlite3_changes(db_.Get()) == 1;
 }
 
 bool FileStore::HasTag(Order order)
 {
-    if (order == Order::Physical)
-        return false;
-    Transaction transaction(*this, Transaction::Read);
-    bool found = HasIndex(TagOf(order).index);
-    transaction.Commit();
-    return found;
+    return HasIndex(TagOf(order).index);
 }
 
 void FileStore::AddTags()
 {
-    bool missing = false;
-    for (Order order : {Order::RecordId, Order::Name, Order::Company})
-        missing = missing || !HasTag(order);
-    if (!missing)
-        return;
-    Transaction transaction(*this, Transaction::Write);
     for (const TagInfo& tag : kTags)
         db_.Execute(tag.create);
-    transaction.Commit();
 }
 
 namespace {
 
-bool SameText(const Query& query, int column, std::string_view key)
+std::string ColumnText(const Query& query, int column)
 {
     const char* text = query.Text(column);
-    return text && static_cast<size_t>(query.Bytes(column)) == key.size() && memcmp(text, key.data(), key.size()) == 0;
+    return text ? std::string(text, static_cast<size_t>(query.Bytes(column))) : std::string();
 }
 
 }  // namespace
 
-void FileStore::Enumerate(Order order, Field first, Field second, EntryCallback callback)
+bool FileStore::ReadRow(int64_t row, StoredRow* stored)
 {
-    Field fields[2] = {first, second};
-    std::string sql = "SELECT id";
-    for (Field field : fields)
-        sql += std::string(", ") + (field == Field::None ? "NULL" : kColumns[static_cast<size_t>(field)]);
-    sql += std::string(" FROM entries ORDER BY ") + (order == Order::Physical ? "id" : TagOf(order).orderBy);
-
-    Transaction transaction(*this, Transaction::Read);
-    std::vector<int64_t> marked = MarkedRowids();
-    size_t expected = orders_.Has(Order::Physical) ? orders_.Get(Order::Physical).size() : 0;
-    if (!expected) {
-        Query count(Sql("SELECT count(*) FROM entries"));
-        count.Step();
-        expected = static_cast<size_t>(count.Int(0));
-    }
-    Listing listing(first, second, expected);
-    {
-        Query query(Sql(sql));
-        while (query.Step())
-            listing.Add(query.Int(0), query.Text(1), query.Bytes(1), query.Text(2), query.Bytes(2));
-    }
-    listing.Mark(marked);
-    baseline_.Renew();
-    listed_.Listed(dataVersion_);
-    transaction.Commit();
-    orders_.Set(order, listing.TakeRowids());
-    listing.Deliver(callback);
+    Query query(Sql(version_ >= 2 ? "SELECT record, marked, record_id, last_name, first_name, company, checksum"
+                                    " FROM entries WHERE id = ?1"
+                                  : "SELECT record, marked, record_id, last_name, first_name, company, NULL"
+                                    " FROM entries WHERE id = ?1"));
+    query.Bind(1, row);
+    if (!query.Step())
+        return false;
+    if (query.Bytes(0) != sizeof stored->record)
+        Fail(DIRSTORE_DAMAGED);
+    memcpy(&stored->record, query.Blob(0), sizeof stored->record);
+    stored->marked = query.Int(1) != 0;
+    for (int i = 0; i < 4; ++i)
+        stored->keys[i] = ColumnText(query, 2 + i);
+    // Entries written before checksums were kept have none until they are next written.
+    stored->checksummed = !query.IsNull(6);
+    stored->checksum = static_cast<uint32_t>(query.Int(6));
+    return true;
 }
 
-// PRAGMA data_version moves only with another connection's commit: this program's own
-// changes never look like another's.
-bool FileStore::ChangedSinceListing()
+void FileStore::CheckIntegrity()
 {
-    Transaction transaction(*this, Transaction::Read);
-    transaction.Commit();
-    return !listed_.CurrentAt(dataVersion_);
-}
-
-void FileStore::ListChanges(Order, Field, Field, ChangeCallback callback)
-{
-    Transaction transaction(*this, Transaction::Read);
-    bool current = listed_.CurrentAt(dataVersion_);
-    if (current)
-        baseline_.Renew();
-    transaction.Commit();
-    if (!current)
-        RequestRelist(callback);
-}
-
-
-void FileStore::Read(Order order, DWORD position, PhoneBookRecord* record)
-{
-    Transaction transaction(*this, Transaction::Read);
-    baseline_.Require();
-    PhoneBookRecord read = ReadRecord(RowidAt(order, position));
-    transaction.Commit();
-    *record = read;
-}
-
-PhoneBookRecord FileStore::ReadRecord(int64_t rowid)
-{
-    PhoneBookRecord read;
-    {
-        Query query(Sql(version_ >= 2 ? "SELECT record, checksum, record_id, last_name, first_name, company"
-                                        " FROM entries WHERE id = ?1"
-                                      : "SELECT record, NULL FROM entries WHERE id = ?1"));
-        query.Bind(1, rowid);
-        // The order named this row: if it is gone, the index and the table disagree.
-        if (!query.Step() || query.Bytes(0) != sizeof read)
-            Fail(DIRSTORE_DAMAGED);
-        memcpy(&read, query.Blob(0), sizeof read);
-        // Entries written before checksums were kept have none until they are next written.
-        if (!query.IsNull(1)) {
-            RecordKeys keys = KeysOf(read);
-            if (static_cast<uint32_t>(query.Int(1)) != RecordChecksum(&read, sizeof read) ||
-                !SameText(query, 2, keys.recordId) || !SameText(query, 3, keys.lastName) ||
-                !SameText(query, 4, keys.firstName) || !SameText(query, 5, keys.company))
-                Fail(DIRSTORE_DAMAGED);
-        }
-    }
-    return read;
-}
-
-void FileStore::SaveAll(const PhoneBookRecord* records, size_t count)
-{
-    Transaction transaction(*this, Transaction::Write);
-    for (size_t i = 0; i < count; ++i)
-        WriteRecord(FindRowid(records[i].recordId), records[i]);
-    transaction.Commit();
-    orders_.Forget(false);
-}
-
-void FileStore::Check()
-{
-    Transaction transaction(*this, Transaction::Read);
     {
         Query integrity(Sql("PRAGMA integrity_check"));
         const char* verdict = integrity.Step() ? integrity.Text(0) : nullptr;
@@ -557,82 +519,6 @@ void FileStore::Check()
             Fail(DIRSTORE_DAMAGED);
     }
     CheckFileLength();
-    std::vector<int64_t> rowids;
-    {
-        Query query(Sql("SELECT id FROM entries NOT INDEXED ORDER BY id"));
-        while (query.Step())
-            rowids.push_back(query.Int(0));
-    }
-    for (int64_t rowid : rowids)
-        ReadRecord(rowid);
-    transaction.Commit();
-}
-
-DWORD FileStore::Find(const char* recordId)
-{
-    Transaction transaction(*this, Transaction::Read);
-    baseline_.Renew();
-    int64_t rowid = FindRowid(recordId);
-    if (!rowid)
-        Fail(DIRSTORE_NOT_FOUND);
-    Rowids(Order::Physical);
-    DWORD position = orders_.PhysicalPosition(rowid);
-    if (!position)
-        Fail(DIRSTORE_NOT_FOUND);
-    transaction.Commit();
-    return position;
-}
-
-DWORD FileStore::Count()
-{
-    Transaction transaction(*this, Transaction::Read);
-    baseline_.Renew();
-    DWORD count;
-    if (orders_.Has(Order::Physical)) {
-        count = static_cast<DWORD>(orders_.Get(Order::Physical).size());
-    } else {
-        Query query(Sql("SELECT count(*) FROM entries"));
-        query.Step();
-        count = static_cast<DWORD>(query.Int(0));
-    }
-    transaction.Commit();
-    return count;
-}
-
-void FileStore::Append(const PhoneBookRecord& record)
-{
-    Save(nullptr, record);
-}
-
-void FileStore::Save(const char* recordId, const PhoneBookRecord& record)
-{
-    Transaction transaction(*this, Transaction::Write);
-    int64_t rowid = recordId ? FindRowid(recordId) : 0;
-    WriteRecord(rowid, record);
-    int64_t appended = rowid ? 0 : sqlite3_last_insert_rowid(db_.Get());
-    transaction.Commit();
-    if (appended)
-        orders_.Appended(appended);
-    else
-        orders_.Rewritten();
-}
-
-void FileStore::Overwrite(DWORD position, const PhoneBookRecord& record)
-{
-    Transaction transaction(*this, Transaction::Write);
-    baseline_.Require();
-    WriteRecord(RowidAt(Order::Physical, position), record);
-    transaction.Commit();
-    orders_.Rewritten();
-}
-
-void FileStore::MarkDeleted(DWORD position)
-{
-    Transaction transaction(*this, Transaction::Write);
-    baseline_.Require();
-    Query query(Sql("UPDATE entries SET marked = 1 WHERE id = ?1"));
-    query.Bind(1, RowidAt(Order::Physical, position)).Run();
-    transaction.Commit();
 }
 
 // Entries of a version 1 book get their checksums, and their keys as this version cuts
@@ -641,17 +527,17 @@ void FileStore::ChecksumOldEntries()
 {
     if (!HasIndex("entries_unchecked"))
         return;
-    std::vector<int64_t> rowids;
+    std::vector<int64_t> rows;
     {
         Query query(Sql("SELECT id FROM entries INDEXED BY entries_unchecked WHERE checksum IS NULL"));
         while (query.Step())
-            rowids.push_back(query.Int(0));
+            rows.push_back(query.Int(0));
     }
-    for (int64_t rowid : rowids) {
+    for (int64_t row : rows) {
         PhoneBookRecord record;
         {
             Query query(Sql("SELECT record FROM entries WHERE id = ?1"));
-            query.Bind(1, rowid);
+            query.Bind(1, row);
             if (!query.Step() || query.Bytes(0) != sizeof record)
                 Fail(DIRSTORE_DAMAGED);
             memcpy(&record, query.Blob(0), sizeof record);
@@ -659,90 +545,24 @@ void FileStore::ChecksumOldEntries()
         Query update(Sql("UPDATE entries SET record_id = ?1, last_name = ?2, first_name = ?3, company = ?4,"
                          " checksum = ?5 WHERE id = ?6"));
         BindKeysAndChecksum(update, record, 5);
-        update.Bind(6, rowid).Run();
+        update.Bind(6, row).Run();
     }
     db_.Execute("DROP INDEX entries_unchecked");
-    // Keys may have been cut: the orders change.
-    orders_.Rewritten();
 }
 
-void FileStore::Pack()
+std::vector<int64_t> FileStore::RemoveMarked()
 {
-    Transaction transaction(*this, Transaction::Write);
-    std::vector<int64_t> marked = MarkedRowids();
+    std::vector<int64_t> marked = MarkedRows();
     if (!marked.empty()) {
-        Query query(Sql("DELETE FROM entries WHERE marked = 1"));
-        query.Run();
+        {
+            Query query(Sql("DELETE FROM entries WHERE marked = 1"));
+            query.Run();
+        }
+        if (static_cast<size_t>(sqlite3_changes(db_.Get())) != marked.size())
+            Fail(DIRSTORE_DAMAGED);
     }
     ChecksumOldEntries();
-    transaction.Commit();
-    orders_.Removed(marked);
-}
-
-Transaction::Transaction(FileStore& book, Kind kind)
-    : book_(book), outer_(book.transactionDepth_ == 0), writing_(kind == Write)
-{
-    if (!outer_) {
-        ++book_.transactionDepth_;
-        return;
-    }
-    DWORD left = kLockWait;
-    if (writing_) {
-        book_.RequireWritable();
-        DWORD started = GetTickCount();
-        if (!book_.writerTurns_.Take(kLockWait))
-            Fail(DIRSTORE_BUSY);
-        // The wait for SQLite's lock gets what is left of the same bound.
-        DWORD waited = GetTickCount() - started;
-        left = waited < kLockWait ? kLockWait - waited : 1;
-        sqlite3_busy_timeout(book_.db_.Get(), static_cast<int>(left));
-    }
-    try {
-        book_.db_.Execute(writing_ ? "BEGIN IMMEDIATE" : "BEGIN");
-    } catch (...) {
-        End(nullptr);
-        throw;
-    }
-    ++book_.transactionDepth_;
-    try {
-        book_.OnTransactionStart(writing_);
-    } catch (...) {
-        --book_.transactionDepth_;
-        End("ROLLBACK");
-        throw;
-    }
-}
-
-Transaction::~Transaction()
-{
-    if (outer_ && open_) {
-        End("ROLLBACK");
-        // What this connection believed may have been changed by the failed step, an
-        // upgrade of the format among it.
-        book_.orders_.Forget(false);
-        book_.formatKnown_ = false;
-    }
-    --book_.transactionDepth_;
-}
-
-void Transaction::Commit()
-{
-    if (outer_)
-        book_.db_.Execute("COMMIT");
-    open_ = false;
-    if (outer_)
-        End(nullptr);
-}
-
-// Ends the transaction (when sql is given) and gives the next writer its turn.
-void Transaction::End(const char* sql) noexcept
-{
-    if (sql)
-        sqlite3_exec(book_.db_.Get(), sql, nullptr, nullptr, nullptr);
-    if (writing_) {
-        sqlite3_busy_timeout(book_.db_.Get(), static_cast<int>(kLockWait));
-        book_.writerTurns_.Give();
-    }
+    return marked;
 }
 
 }  // namespace dirstore

@@ -1,5 +1,4 @@
-// The default store: an SQLite database file, with its connection, its statements and
-// the orders of its entries as cached lists of rowids.
+// The default backend: an SQLite database file, with its connection and its statements.
 #pragma once
 
 #include <windows.h>
@@ -11,10 +10,8 @@
 #include <vector>
 
 #include "phonebook.h"
-#include "listed_book.h"
-#include "positions.h"
+#include "backend.h"
 #include "sqlite_handle.h"
-#include "store.h"
 #include "writer_turns.h"
 
 namespace dirstore {
@@ -26,7 +23,7 @@ constexpr uint32_t kFormatVersion = 2;
 // PRAGMA application_id of a phone book: "MRDX".
 constexpr uint32_t kApplicationId = 0x4D524458;
 
-class FileStore : public Store {
+class FileStore : public Backend {
 public:
     // The phone book file at path (a full path), opened or created.
     static std::unique_ptr<FileStore> Open(const std::string& path, bool readOnlyAttribute);
@@ -36,83 +33,48 @@ public:
     FileStore(std::string path, bool readOnlyAttribute, uint32_t version);
     ~FileStore() override;
 
-    const std::string& Path() const { return path_; }
-    bool ReadOnlyAttribute() const { return readOnlyAttribute_; }
+    WORD WriteRefusal() const override;
+    // The revision is the file's change counter, which SQLite moves with every commit
+    // and which every writer here makes sure to move by writing the header.
+    int64_t Begin(bool writing) override;
+    void Commit() override;
+    void Abandon(bool mayRetry) override;
 
-    bool IsWritable() const override { return !readOnly_ && !newer_; }
-    void Refresh() override;
+    std::vector<int64_t> Rows(Order order) override;
+    size_t RowCount() override;
+    void List(Order order, Field first, Field second, Listing& listing) override;
+    bool ReadRow(int64_t row, StoredRow* stored) override;
+    int64_t FindRow(std::string_view recordId) override;
+    int64_t WriteRow(int64_t row, const PhoneBookRecord& record) override;
+    bool MarkRow(int64_t row) override;
+    std::vector<int64_t> RemoveMarked() override;
     bool HasTag(Order order) override;
     void AddTags() override;
-
-    void Enumerate(Order order, Field first, Field second, EntryCallback callback) override;
-    void Read(Order order, DWORD position, PhoneBookRecord* record) override;
-    DWORD Find(const char* recordId) override;
-    DWORD Count() override;
-    void Append(const PhoneBookRecord& record) override;
-    void Overwrite(DWORD position, const PhoneBookRecord& record) override;
-    void Save(const char* recordId, const PhoneBookRecord& record) override;
-    void MarkDeleted(DWORD position) override;
-    void Pack() override;
-    void SaveAll(const PhoneBookRecord* records, size_t count) override;
-    void Check() override;
-    bool ChangedSinceListing() override;
-    void ListChanges(Order order, Field first, Field second, ChangeCallback callback) override;
+    void CheckIntegrity() override;
 
 private:
-    friend class Transaction;
-
     void Connect();
     void Validate();
     void CheckFileLength();
-    void RequireWritable() const;
     void UpgradeFormat();
     void ChecksumOldEntries();
+    int64_t ChangeCounter();
+    // Ends the transaction, if one is open, and gives the next writer its turn.
+    void End(const char* sql) noexcept;
     Statement& Sql(const std::string& sql);
-    const std::vector<int64_t>& Rowids(Order order);
-    int64_t RowidAt(Order order, DWORD position);
-    int64_t FindRowid(const char* recordId);
-    std::vector<int64_t> MarkedRowids();
-    DWORD RealCount();
+    std::vector<int64_t> MarkedRows();
     bool HasIndex(const char* name);
-    // The record of a row with its checksum and keys verified.
-    PhoneBookRecord ReadRecord(int64_t rowid);
-    void WriteRecord(int64_t rowid, const PhoneBookRecord& record);
-    void OnTransactionStart(bool writing);
 
     std::string path_;
     bool readOnlyAttribute_;
     bool readOnly_;
     bool newer_;
     uint32_t version_;
-    bool formatKnown_ = false;  // version_ read in this connection since its last rollback
     Database db_;
     WriterTurns writerTurns_;
+    bool turnHeld_ = false;
+    int64_t identity_ = 0;  // of the file, so that a file put in its place has other revisions
     std::map<std::string, std::unique_ptr<Statement>> statements_;
-    OrderCache orders_;
-    Baseline baseline_;
-    ListedBook listed_;
-    int64_t dataVersion_ = -1;  // as read at the start of this connection's last transaction
-    int transactionDepth_ = 0;
-};
-
-// One transaction; rolls back unless committed. Nested ones join the outer one. A write
-// transaction takes this program's turn among the book's writers first.
-class Transaction {
-public:
-    enum Kind { Read, Write };
-    Transaction(FileStore& book, Kind kind);
-    ~Transaction();
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-    void Commit();
-
-private:
-    void End(const char* sql) noexcept;
-
-    FileStore& book_;
-    bool outer_;
-    bool writing_;
-    bool open_ = true;
 };
 
 }  // namespace dirstore

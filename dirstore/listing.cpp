@@ -13,12 +13,15 @@ Listing::Listing(Field first, Field second, size_t expectedRows)
       rowBytes_(sizes_[0] + sizes_[1])
 {
     rowids_.reserve(expectedRows);
+    flags_.reserve(expectedRows);
     texts_.reserve(expectedRows * rowBytes_);
 }
 
-void Listing::Add(int64_t rowid, const char* first, size_t firstLength, const char* second, size_t secondLength)
+void Listing::Add(int64_t rowid, WORD flag, const char* first, size_t firstLength, const char* second,
+                  size_t secondLength)
 {
     rowids_.push_back(rowid);
+    flags_.push_back(flag);
     const char* texts[2] = {first, second};
     size_t lengths[2] = {firstLength, secondLength};
     for (int i = 0; i < 2; ++i) {
@@ -28,15 +31,6 @@ void Listing::Add(int64_t rowid, const char* first, size_t firstLength, const ch
         texts_.insert(texts_.end(), texts[i], texts[i] + length);
         texts_.insert(texts_.end(), sizes_[i] - length, '\0');
     }
-}
-
-void Listing::Mark(const std::vector<int64_t>& sortedMarked)
-{
-    flags_.assign(rowids_.size(), 0);
-    if (sortedMarked.empty())
-        return;
-    for (size_t i = 0; i < rowids_.size(); ++i)
-        flags_[i] = std::binary_search(sortedMarked.begin(), sortedMarked.end(), rowids_[i]) ? 1 : 0;
 }
 
 void Listing::Deliver(EntryCallback callback)
@@ -51,6 +45,17 @@ void Listing::Deliver(EntryCallback callback)
         if (callback(firstText, secondText, flag) != 0)
             Fail(DIRSTORE_LISTING_STOPPED);
     }
+}
+
+uint64_t Listing::Shown(size_t i) const
+{
+    // FNV-1a over the row's texts as delivered (padded with zeros) and its flag.
+    uint64_t hash = 0xcbf29ce484222325ull;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(texts_.data()) + i * rowBytes_;
+    for (size_t k = 0; k < rowBytes_; ++k)
+        hash = (hash ^ bytes[k]) * 0x100000001b3ull;
+    hash = (hash ^ flags_[i]) * 0x100000001b3ull;
+    return hash ? hash : 1;
 }
 
 }  // namespace dirstore

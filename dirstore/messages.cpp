@@ -10,7 +10,9 @@ namespace {
 WORD lastFailureStatus = 0;
 std::string lastFailurePath;
 std::string lastFailureWords;
+UINT lastFailureSpeaker = IDS_MESSAGE_SERVER_SAID;
 std::string notedWords;
+UINT notedSpeaker = IDS_MESSAGE_SERVER_SAID;
 
 // The module holding this code: dirstore.dll, or a test program linking it statically.
 HINSTANCE ThisModule()
@@ -36,6 +38,7 @@ void RememberFailure(const char* path, WORD status) noexcept
         lastFailureStatus = status;
         lastFailurePath = path ? path : "";
         lastFailureWords.swap(notedWords);
+        lastFailureSpeaker = notedSpeaker;
         notedWords.clear();
     } catch (...) {
         lastFailurePath.clear();
@@ -43,9 +46,10 @@ void RememberFailure(const char* path, WORD status) noexcept
     }
 }
 
-void NoteDriverWords(const std::string& words) noexcept
+void NoteDriverWords(const std::string& words, Speaker speaker) noexcept
 {
     try {
+        notedSpeaker = speaker == Speaker::Sqlite ? IDS_MESSAGE_SQLITE_SAID : IDS_MESSAGE_SERVER_SAID;
         notedWords = words;
     } catch (...) {
         notedWords.clear();
@@ -63,7 +67,7 @@ std::string StatusMessage(WORD status) noexcept
         if (status == lastFailureStatus && !lastFailurePath.empty())
             text += "\n\n" + LoadText(IDS_MESSAGE_FILE) + lastFailurePath;
         if (status == lastFailureStatus && !lastFailureWords.empty())
-            text += "\n\n" + LoadText(IDS_MESSAGE_SERVER_SAID) + lastFailureWords;
+            text += "\n\n" + LoadText(lastFailureSpeaker) + lastFailureWords;
         return text;
     } catch (...) {
         return "";

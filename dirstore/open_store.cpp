@@ -1,8 +1,11 @@
-// Which store a path names, and the one store kept open between calls: a link file's
-// first line names a server phone book, a CSV or vCard file of contacts is a book that is
-// only read, anything else is a phone book file.
+// Which backend a path names, and the books this program has used: a link file's first
+// line names a server phone book, a CSV or vCard file of contacts is a book that is only
+// read, anything else is a phone book file.
+#include <map>
 #include <memory>
 #include <string>
+
+#include "book.h"
 
 #include "dirstore.h"
 #include "file_bytes.h"
@@ -12,6 +15,7 @@
 #include "messages.h"
 #include "server_store.h"
 #include "store.h"
+#include "store_turn.h"
 
 namespace dirstore {
 namespace {
@@ -19,13 +23,11 @@ namespace {
 // A link file is a few lines; anything longer is no link file worth reading whole.
 constexpr DWORD kLinkFileLimit = 64 * 1024;
 
-struct CachedStore {
-    std::string path;
-    bool readOnlyAttribute = false;
-    std::unique_ptr<Store> store;
-};
-
-CachedStore cached;
+// Every book used, by its full path in capitals; one backend open at a time. Never
+// destroyed: the module is pinned, and at the process's exit the system closes the files
+// and connections (a server's connection is never closed under the loader's lock).
+std::map<std::string, std::unique_ptr<Book>>& books = *new std::map<std::string, std::unique_ptr<Book>>;
+Book* connected = nullptr;
 
 std::string FullPath(const char* path)
 {
@@ -41,7 +43,7 @@ bool IsLinkFilePath(const std::string& path, DWORD attributes)
     return attributes != INVALID_FILE_ATTRIBUTES && IsLinkFile(ReadFileStart(path, kLinkFileMarker.size() + 8));
 }
 
-std::unique_ptr<Store> OpenServerStore(const std::string& path, bool readOnlyAttribute)
+std::unique_ptr<Backend> OpenServerStore(const std::string& path, bool readOnlyAttribute)
 {
     LinkFile link = ParseLinkFile(ReadFileStart(path, kLinkFileLimit));
     if (link.verdict == LinkFile::HoldsPassword)
@@ -51,9 +53,16 @@ std::unique_ptr<Store> OpenServerStore(const std::string& path, bool readOnlyAtt
     return ServerStore::Open(link.connection, readOnlyAttribute);
 }
 
+std::string BookKey(const std::string& full)
+{
+    std::string key = full;
+    CharUpperBuffA(&key[0], static_cast<DWORD>(key.size()));
+    return key;
+}
+
 }  // namespace
 
-Store& OpenStore(const char* path)
+Book& OpenStore(const char* path)
 {
     if (!path || !*path)
         Fail(DIRSTORE_BAD_ARGUMENT);
@@ -65,31 +74,55 @@ Store& OpenStore(const char* path)
         Fail(DIRSTORE_CANNOT_OPEN);
     // Wine running as root writes to read-only files all the same: the attribute decides.
     bool readOnlyAttribute = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
-    if (cached.store && lstrcmpiA(cached.path.c_str(), full.c_str()) == 0 &&
-        cached.readOnlyAttribute == readOnlyAttribute)
-        return *cached.store;
-    cached.store.reset();
+    std::unique_ptr<Book>& slot = books[BookKey(full)];
+    if (!slot)
+        slot = std::make_unique<Book>();
+    Book& book = *slot;
+    if (book.Connected() && book.ReadOnlyAttribute() == readOnlyAttribute)
+        return book;
+    book.Disconnect();
+    if (connected)
+        connected->Disconnect();
+    connected = nullptr;
     // The first line decides before SQLite or anything else reads the file; a file of
     // contacts is known by its content.
-    std::unique_ptr<Store> store = IsLinkFilePath(full, attributes) ? OpenServerStore(full, readOnlyAttribute)
-                                                                    : ContactsStore::Open(full);
-    if (!store)
-        store = FileStore::Open(full, readOnlyAttribute);
-    cached.path = full;
-    cached.readOnlyAttribute = readOnlyAttribute;
-    cached.store = std::move(store);
-    return *cached.store;
+    std::unique_ptr<Backend> backend = IsLinkFilePath(full, attributes) ? OpenServerStore(full, readOnlyAttribute)
+                                                                        : ContactsStore::Open(full);
+    if (!backend)
+        backend = FileStore::Open(full, readOnlyAttribute);
+    book.Attach(std::move(backend), readOnlyAttribute);
+    connected = &book;
+    return book;
 }
 
 void CloseCachedStore()
 {
-    cached.store.reset();
+    StoreTurn turn;
+    connected = nullptr;
+    books.clear();
+}
+
+void CloseIdleConnection()
+{
+    if (connected)
+        connected->Disconnect();
+    connected = nullptr;
+}
+
+void ReleaseBook(const char* path)
+{
+    // Nothing to close for a path never used.
+    if (!path || !*path)
+        return;
+    auto found = books.find(BookKey(FullPath(path)));
+    if (found != books.end() && found->second.get() == connected)
+        CloseIdleConnection();
 }
 
 bool IsOurStore(const char* path)
 {
     try {
-        Store& store = OpenStore(path);
+        Book& store = OpenStore(path);
         try {
             // Another program may have made the book newer since this one looked.
             store.Refresh();

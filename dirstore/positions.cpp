@@ -1,4 +1,4 @@
-// Order lists and revisions shared by the stores.
+// Order lists and revisions the core keeps of each book.
 #include "positions.h"
 
 #include <algorithm>
@@ -6,6 +6,39 @@
 #include "dirstore.h"
 
 namespace dirstore {
+
+namespace {
+
+// What a tag sorts a row by, compared byte by byte.
+std::pair<std::string, std::string> SortKeys(const RecordKeys& keys, Order order)
+{
+    switch (order) {
+    case Order::RecordId:
+        return {TagOrderKey(keys.recordId), ""};
+    case Order::Name:
+        return {TagOrderKey(keys.lastName), TagOrderKey(keys.firstName)};
+    case Order::Company:
+        return {TagOrderKey(keys.company), ""};
+    default:
+        return {};
+    }
+}
+
+}  // namespace
+
+std::vector<size_t> TagOrder(const std::vector<RecordKeys>& keys, Order order)
+{
+    std::vector<std::pair<std::string, std::string>> sortKeys;
+    sortKeys.reserve(keys.size());
+    for (const RecordKeys& row : keys)
+        sortKeys.push_back(SortKeys(row, order));
+    std::vector<size_t> indexes(keys.size());
+    for (size_t i = 0; i < indexes.size(); ++i)
+        indexes[i] = i;
+    // Equal keys stay in physical order.
+    std::stable_sort(indexes.begin(), indexes.end(), [&](size_t a, size_t b) { return sortKeys[a] < sortKeys[b]; });
+    return indexes;
+}
 
 void OrderCache::Set(Order order, std::vector<int64_t> rowids) noexcept
 {
@@ -60,21 +93,27 @@ DWORD OrderCache::PhysicalPosition(int64_t rowid) const
     return static_cast<DWORD>(found - rowids.begin() + 1);
 }
 
-bool Baseline::Observe(int64_t revision)
+bool Baseline::SawRevision(int64_t revision)
 {
+    if (!known_) {
+        // The first use of the book: its positions are this revision's.
+        known_ = true;
+        seen_ = baseline_ = revision;
+        return true;
+    }
     bool moved = revision != seen_;
     seen_ = revision;
     return moved;
 }
 
-void Baseline::Advanced(int64_t revision)
+void Baseline::AddOwnCommit(int64_t revision)
 {
     if (baseline_ == seen_)
         baseline_ = revision;
     seen_ = revision;
 }
 
-void Baseline::Require() const
+void Baseline::RequireUnchanged() const
 {
     if (seen_ != baseline_)
         Fail(DIRSTORE_CHANGED_ELSEWHERE);

@@ -1,5 +1,5 @@
-// What every store keeps to turn positions into rows: per-connection lists of row ids in
-// each order, and the revision of the book this program last listed, found or counted.
+// What the core keeps of each book to turn positions into rows: lists of row ids in each
+// order, and the revisions this program saw.
 #pragma once
 
 #include <windows.h>
@@ -7,9 +7,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "record_keys.h"
 #include "store.h"
 
 namespace dirstore {
+
+// The indexes of rows in a tag's order, from each row's keys in physical order: the order
+// every backend's tag must give.
+std::vector<size_t> TagOrder(const std::vector<RecordKeys>& keys, Order order);
 
 class OrderCache {
 public:
@@ -37,24 +42,27 @@ private:
     List lists_[4];
 };
 
-// Revisions of the book as this program has seen them: a store reads the book's current
-// revision at the start of each call (another program's commit changes it, this
-// program's own do not) and passes it to Observe.
+// What this program saw of one book: the revision of its last call, and the revision its
+// positions belong to (that of its last listing, find, count or whole reading, or of its
+// first use of the book). Another program's commit moves the revision; this program's own
+// do not make its positions stale.
 class Baseline {
 public:
-    // True when the revision moved since the last call: cached orders are stale then.
-    bool Observe(int64_t revision);
-    // After an enumeration, a find or a count: positions are this revision's.
-    void Renew() { baseline_ = seen_; }
-    // Before a position is used: fails with DIRSTORE_CHANGED_ELSEWHERE when stale.
-    void Require() const;
-    // This program's own commit moved a book whose revision every writer bumps: positions
-    // that were current before it stay current.
-    void Advanced(int64_t revision);
+    // The revision in this call's transaction; true when it moved since the last call, and
+    // so the cached orders are stale.
+    bool SawRevision(int64_t revision);
+    // Positions are from here on those of the revision just seen.
+    void AdoptSeenRevision() { baseline_ = seen_; }
+    // Before a position is used: fails with DIRSTORE_CHANGED_ELSEWHERE when the book
+    // changed since its positions were taken.
+    void RequireUnchanged() const;
+    // This program's own commit made revision: positions current before it stay current.
+    void AddOwnCommit(int64_t revision);
 
 private:
-    int64_t seen_ = -1;
-    int64_t baseline_ = -1;
+    bool known_ = false;
+    int64_t seen_ = 0;
+    int64_t baseline_ = 0;
 };
 
 }  // namespace dirstore

@@ -1,4 +1,4 @@
-// The server store's tables and every store operation on them, over ODBC.
+// The server backend's tables and rows, over ODBC.
 //
 // Keys are kept as bytea twice: as the record holds them, and with ASCII letters lowered
 // for the tags' order, so that the order is the file store's byte for byte whatever the
@@ -14,7 +14,6 @@
 #include <new>
 
 #include "dirstore.h"
-#include "listing.h"
 #include "messages.h"
 #include "record_keys.h"
 
@@ -87,76 +86,25 @@ WORD ConnectStatus(const OdbcError& error)
     return DIRSTORE_SERVER_UNREACHABLE;
 }
 
-struct KeyColumn {
-    char bytes[64];
-    SQLLEN length;
-};
-
-// Reads a row's record and checks it against its checksum and its keys (columns first ..
-// first + 5: record, checksum, record ID, last name, first name, company).
-PhoneBookRecord VerifiedRecord(OdbcStatement& row, SQLUSMALLINT first)
-{
-    PhoneBookRecord record;
-    if (row.Bytes(first, &record, sizeof record) != static_cast<SQLLEN>(sizeof record))
-        Fail(DIRSTORE_DAMAGED);
-    int64_t checksum = row.Int(first + 1);
-    RecordKeys keys = KeysOf(record);
-    const std::string_view expected[] = {keys.recordId, keys.lastName, keys.firstName, keys.company};
-    if (checksum != static_cast<int64_t>(RecordChecksum(&record, sizeof record)))
-        Fail(DIRSTORE_DAMAGED);
-    for (SQLUSMALLINT i = 0; i < 4; ++i) {
-        KeyColumn key;
-        key.length = row.Bytes(first + 2 + i, key.bytes, sizeof key.bytes);
-        if (key.length != static_cast<SQLLEN>(expected[i].size()) || memcmp(key.bytes, expected[i].data(), expected[i].size()) != 0)
-            Fail(DIRSTORE_DAMAGED);
-    }
-    return record;
-}
-
 }  // namespace
 
 std::unique_ptr<ServerStore> ServerStore::Open(const std::string& connection, bool readOnlyAttribute)
 {
     auto book = std::make_unique<ServerStore>(connection, readOnlyAttribute);
-    book->Call(Opening, [&] { book->Validate(); });
-    return book;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            book->Validate();
+            book->db_->Commit();
+            return book;
+        } catch (...) {
+            book->Abandon(attempt == 1);
+        }
+    }
 }
 
 ServerStore::ServerStore(std::string connection, bool readOnlyAttribute)
     : connection_(std::move(connection)), readOnlyAttribute_(readOnlyAttribute), readOnly_(readOnlyAttribute)
 {
-}
-
-template <typename Work>
-void ServerStore::Call(Kind kind, Work&& work)
-{
-    for (int attempt = 1;; ++attempt) {
-        bool committing = false;
-        try {
-            if (!db_)
-                Connect();
-            if (kind != Opening)
-                Begin(kind);
-            work();
-            committing = true;
-            db_->Commit();
-            if (kind == Writing) {
-                baseline_.Advanced(writtenRevision_);
-                listed_.Advanced(writtenRevision_ - 1, writtenRevision_);
-                revision_ = writtenRevision_;
-            }
-            return;
-        } catch (const OdbcError& error) {
-            Abandon(error.lost || !db_);
-            // A commit cut off may have been made: never made twice.
-            if (error.lost && attempt == 1 && !committing)
-                continue;
-            FailWith(error);
-        } catch (...) {
-            Abandon(false);
-            throw;
-        }
-    }
 }
 
 void ServerStore::Connect()
@@ -177,8 +125,6 @@ void ServerStore::Connect()
     db->SetRepeatableRead();
     db->SetAutocommit(false);
     db_ = std::move(db);
-    // What was cached came from another connection: read afresh.
-    orders_.Forget(false);
 }
 
 // Made in an empty database by the first program that opens it, under a lock so that
@@ -201,6 +147,8 @@ void ServerStore::MakeTables()
 
 void ServerStore::Validate()
 {
+    if (!db_)
+        Connect();
     OdbcStatement& tables =
         Sql("SELECT CAST(to_regclass('phone_book') IS NOT NULL AS integer),"
             " CAST(to_regclass('phone_book_entries') IS NOT NULL AS integer)")
@@ -242,50 +190,80 @@ void ServerStore::Validate()
     rights.Fetch();
     readOnly_ = readOnlyAttribute_ || rights.Int(1) != 1;
     rights.Close();
-    Begin(Reading);
-    baseline_.Renew();
+    OdbcStatement& format = Sql("SELECT format FROM phone_book").Execute();
+    if (!format.Fetch())
+        Fail(DIRSTORE_NOT_PHONE_BOOK);
+    CheckFormat(format.Int(1));
+    format.Close();
 }
 
-void ServerStore::Begin(Kind kind)
+
+WORD ServerStore::WriteRefusal() const
 {
-    if (kind == Reading) {
+    if (newer_)
+        return DIRSTORE_NEWER_VERSION;
+    return readOnly_ ? DIRSTORE_READ_ONLY : DIRSTORE_OK;
+}
+
+// Reads run in one snapshot (repeatable read); writes after the revision row's lock (read
+// committed, so that they see the commits of the writers before them).
+int64_t ServerStore::Begin(bool writing)
+{
+    if (!db_)
+        Connect();
+    if (!writing) {
         OdbcStatement& book = Sql("SELECT revision, format FROM phone_book").Execute();
         if (!book.Fetch())
             Fail(DIRSTORE_NOT_PHONE_BOOK);
-        Observe(book.Int(1), book.Int(2));
+        int64_t revision = book.Int(1);
+        CheckFormat(book.Int(2));
         book.Close();
-        return;
+        return revision;
     }
-    RequireWritable();
+    if (WORD refusal = WriteRefusal())
+        Fail(refusal);
     db_->Execute("SET TRANSACTION ISOLATION LEVEL READ COMMITTED");
     OdbcStatement& book = Sql("UPDATE phone_book SET revision = revision + 1 RETURNING revision, format").Execute();
     if (!book.Fetch())
         Fail(DIRSTORE_NOT_PHONE_BOOK);
-    writtenRevision_ = book.Int(1);
-    Observe(writtenRevision_ - 1, book.Int(2));
+    int64_t revision = book.Int(1) - 1;
+    CheckFormat(book.Int(2));
     book.Close();
-    RequireWritable();
+    if (WORD refusal = WriteRefusal())
+        Fail(refusal);
+    return revision;
 }
 
-void ServerStore::Observe(int64_t revision, int64_t format)
+// A newer program may have changed the format meanwhile: never write it then.
+void ServerStore::CheckFormat(int64_t format)
 {
-    revision_ = revision;
-    if (!baseline_.Observe(revision))
-        return;
-    orders_.Forget(false);
-    // A newer program may have changed the format meanwhile: never write it then.
     if (format > kServerFormatVersion)
         newer_ = true;
 }
 
-void ServerStore::Abandon(bool lost) noexcept
+void ServerStore::Commit()
 {
-    if (db_ && !lost)
-        db_->Rollback();
-    if (lost)
-        db_.reset();
-    // What this connection believed may have been changed by the failed step.
-    orders_.Forget(false);
+    db_->Commit();
+}
+
+void ServerStore::Abandon(bool mayRetry)
+{
+    try {
+        throw;
+    } catch (const OdbcError& error) {
+        bool lost = error.lost || !db_;
+        if (lost)
+            db_.reset();
+        else
+            db_->Rollback();
+        if (error.lost && mayRetry)
+            return;
+        FailWith(error);
+    } catch (...) {
+        if (db_)
+            db_->Rollback();
+        throw;
+    }
 }
 
 void ServerStore::FailWith(const OdbcError& error)
@@ -311,104 +289,119 @@ void ServerStore::FailWith(const OdbcError& error)
     Fail(DIRSTORE_UNEXPECTED);
 }
 
-void ServerStore::RequireWritable() const
-{
-    if (newer_)
-        Fail(DIRSTORE_NEWER_VERSION);
-    if (readOnly_)
-        Fail(DIRSTORE_READ_ONLY);
-}
-
 OdbcStatement& ServerStore::Sql(const std::string& sql)
 {
     return db_->Sql(sql);
 }
 
-const std::vector<int64_t>& ServerStore::Rowids(Order order)
+std::vector<int64_t> ServerStore::Rows(Order order)
 {
-    if (orders_.Has(order))
-        return orders_.Get(order);
-    std::vector<int64_t> rowids;
+    std::vector<int64_t> rows;
     OdbcStatement& query =
         Sql(std::string("SELECT id FROM phone_book_entries ORDER BY ") + (order == Order::Physical ? "id" : TagOf(order).orderBy))
             .Execute();
     while (query.Fetch())
-        rowids.push_back(query.Int(1));
+        rows.push_back(query.Int(1));
     query.Close();
-    orders_.Set(order, std::move(rowids));
-    return orders_.Get(order);
+    return rows;
 }
 
-int64_t ServerStore::RowidAt(Order order, DWORD position)
+size_t ServerStore::RowCount()
 {
-    const std::vector<int64_t>& rowids = Rowids(order);
-    if (position == 0 || position > rowids.size())
-        Fail(DIRSTORE_NOT_FOUND);
-    return rowids[position - 1];
+    OdbcStatement& query = Sql("SELECT count(*) FROM phone_book_entries").Execute();
+    size_t count = query.Fetch() ? static_cast<size_t>(query.Int(1)) : 0;
+    query.Close();
+    return count;
 }
 
-int64_t ServerStore::FindRowid(const char* recordId)
+namespace {
+
+struct KeyColumn {
+    char bytes[64];
+    SQLLEN length;
+};
+
+std::string KeyAt(OdbcStatement& row, SQLUSMALLINT column)
+{
+    KeyColumn key;
+    key.length = row.Bytes(column, key.bytes, sizeof key.bytes);
+    return std::string(key.bytes, static_cast<size_t>(std::min<SQLLEN>(std::max<SQLLEN>(key.length, 0), sizeof key.bytes)));
+}
+
+}  // namespace
+
+void ServerStore::List(Order order, Field first, Field second, Listing& listing)
+{
+    Field fields[2] = {first, second};
+    std::string sql = "SELECT id, marked";
+    for (Field field : fields)
+        sql += std::string(", ") + (field == Field::None ? "NULL" : kColumns[static_cast<size_t>(field)]);
+    sql += std::string(" FROM phone_book_entries ORDER BY ") + (order == Order::Physical ? "id" : TagOf(order).orderBy);
+    OdbcStatement& query = Sql(sql).Execute();
+    KeyColumn texts[2];
+    while (query.Fetch()) {
+        int64_t rowid = query.Int(1);
+        WORD flag = query.Int(2) != 0 ? 1 : 0;
+        for (SQLUSMALLINT i = 0; i < 2; ++i) {
+            texts[i].length = fields[i] == Field::None ? -1 : query.Bytes(3 + i, texts[i].bytes, sizeof texts[i].bytes);
+            texts[i].length = std::min<SQLLEN>(texts[i].length, sizeof texts[i].bytes);
+        }
+        listing.Add(rowid, flag, texts[0].length < 0 ? nullptr : texts[0].bytes, std::max<SQLLEN>(texts[0].length, 0),
+                    texts[1].length < 0 ? nullptr : texts[1].bytes, std::max<SQLLEN>(texts[1].length, 0));
+    }
+    query.Close();
+}
+
+bool ServerStore::ReadRow(int64_t row, StoredRow* stored)
+{
+    OdbcStatement& query = Sql("SELECT record, checksum, record_id, last_name, first_name, company, marked"
+                               " FROM phone_book_entries WHERE id = ?")
+                               .Bind(row)
+                               .Execute();
+    if (!query.Fetch()) {
+        query.Close();
+        return false;
+    }
+    if (query.Bytes(1, &stored->record, sizeof stored->record) != static_cast<SQLLEN>(sizeof stored->record))
+        Fail(DIRSTORE_DAMAGED);
+    stored->checksummed = true;
+    stored->checksum = static_cast<uint32_t>(query.Int(2));
+    for (SQLUSMALLINT i = 0; i < 4; ++i)
+        stored->keys[i] = KeyAt(query, 3 + i);
+    stored->marked = query.Int(7) != 0;
+    query.Close();
+    return true;
+}
+
+int64_t ServerStore::FindRow(std::string_view recordId)
 {
     // The lowered key lets the record ID tag narrow the search; the exact key matches.
-    std::string_view key = KeyText(recordId, sizeof(PhoneBookRecord::recordId));
-    std::string lowered = TagOrderKey(key);
+    std::string lowered = TagOrderKey(recordId);
     OdbcStatement& query = Sql("SELECT id FROM phone_book_entries WHERE record_id_order = ? AND record_id = ?"
                                " AND marked = 0 ORDER BY id LIMIT 1")
                                .Bind(lowered.data(), lowered.size())
-                               .Bind(key.data(), key.size())
+                               .Bind(recordId.data(), recordId.size())
                                .Execute();
     int64_t rowid = query.Fetch() ? query.Int(1) : 0;
     query.Close();
     return rowid;
 }
 
-std::vector<int64_t> ServerStore::MarkedRowids()
-{
-    std::vector<int64_t> marked;
-    OdbcStatement& query = Sql("SELECT id FROM phone_book_entries WHERE marked <> 0 ORDER BY id").Execute();
-    while (query.Fetch())
-        marked.push_back(query.Int(1));
-    query.Close();
-    return marked;
-}
-
-bool ServerStore::HasIndex(const char* name)
-{
-    // The names are this file's own.
-    OdbcStatement& query =
-        Sql(std::string("SELECT CAST(to_regclass('") + name + "') IS NOT NULL AS integer)").Execute();
-    bool found = query.Fetch() && query.Int(1) == 1;
-    query.Close();
-    return found;
-}
-
-PhoneBookRecord ServerStore::ReadRecord(int64_t rowid)
-{
-    OdbcStatement& query = Sql("SELECT record, checksum, record_id, last_name, first_name, company"
-                               " FROM phone_book_entries WHERE id = ?")
-                               .Bind(rowid)
-                               .Execute();
-    // The order named this row, in the same snapshot: if it is gone, the book is damaged.
-    if (!query.Fetch())
-        Fail(DIRSTORE_DAMAGED);
-    PhoneBookRecord record = VerifiedRecord(query, 1);
-    query.Close();
-    return record;
-}
-
 // The keys and the checksum go in the same statement as the record they come from.
-int64_t ServerStore::WriteRecord(int64_t rowid, const PhoneBookRecord& record)
+int64_t ServerStore::WriteRow(int64_t row, const PhoneBookRecord& record)
 {
     RecordKeys keys = KeysOf(record);
     std::string orders[] = {TagOrderKey(keys.recordId), TagOrderKey(keys.lastName), TagOrderKey(keys.firstName),
                             TagOrderKey(keys.company)};
     OdbcStatement& query =
-        Sql(rowid ? "UPDATE phone_book_entries SET marked = 0, record_id = ?, last_name = ?, first_name = ?,"
-                    " company = ?, record_id_order = ?, last_name_order = ?, first_name_order = ?, company_order = ?,"
-                    " record = ?, checksum = ? WHERE id = ? RETURNING id"
-                  : "INSERT INTO phone_book_entries (record_id, last_name, first_name, company, record_id_order,"
-                    " last_name_order, first_name_order, company_order, record, checksum)"
-                    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id");
+        // An UPDATE that finds nothing has no result to read: the WITH gives one all the same.
+        Sql(row ? "WITH written AS (UPDATE phone_book_entries SET marked = 0, record_id = ?, last_name = ?,"
+                  " first_name = ?, company = ?, record_id_order = ?, last_name_order = ?, first_name_order = ?,"
+                  " company_order = ?, record = ?, checksum = ? WHERE id = ? RETURNING id)"
+                  " SELECT coalesce(max(id), 0) FROM written"
+                : "INSERT INTO phone_book_entries (record_id, last_name, first_name, company, record_id_order,"
+                  " last_name_order, first_name_order, company_order, record, checksum)"
+                  " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id");
     query.Bind(keys.recordId.data(), keys.recordId.size())
         .Bind(keys.lastName.data(), keys.lastName.size())
         .Bind(keys.firstName.data(), keys.firstName.size())
@@ -416,200 +409,76 @@ int64_t ServerStore::WriteRecord(int64_t rowid, const PhoneBookRecord& record)
     for (const std::string& order : orders)
         query.Bind(order.data(), order.size());
     query.Bind(&record, sizeof record).Bind(static_cast<int64_t>(RecordChecksum(&record, sizeof record)));
-    if (rowid)
-        query.Bind(rowid);
+    if (row)
+        query.Bind(row);
     query.Execute();
-    if (!query.Fetch())
-        Fail(DIRSTORE_DAMAGED);
-    int64_t written = query.Int(1);
+    int64_t written = query.Fetch() ? query.Int(1) : 0;
     query.Close();
     return written;
 }
 
-void ServerStore::Refresh()
+bool ServerStore::MarkRow(int64_t row)
 {
-    Call(Reading, [] {});
+    OdbcStatement& query = Sql("WITH marked AS (UPDATE phone_book_entries SET marked = 1 WHERE id = ? RETURNING id)"
+                               " SELECT count(*) FROM marked")
+                               .Bind(row)
+                               .Execute();
+    bool changed = query.Fetch() && query.Int(1) == 1;
+    query.Close();
+    return changed;
+}
+
+std::vector<int64_t> ServerStore::RemoveMarked()
+{
+    std::vector<int64_t> marked;
+    {
+        OdbcStatement& query = Sql("SELECT id FROM phone_book_entries WHERE marked <> 0 ORDER BY id").Execute();
+        while (query.Fetch())
+            marked.push_back(query.Int(1));
+        query.Close();
+    }
+    // A DELETE that finds nothing has no result to read.
+    if (marked.empty())
+        return marked;
+    size_t removed = 0;
+    OdbcStatement& query = Sql("DELETE FROM phone_book_entries WHERE marked <> 0 RETURNING id").Execute();
+    while (query.Fetch())
+        ++removed;
+    query.Close();
+    if (removed != marked.size())
+        Fail(DIRSTORE_DAMAGED);
+    return marked;
 }
 
 bool ServerStore::HasTag(Order order)
 {
-    if (order == Order::Physical)
-        return false;
-    bool found = false;
-    Call(Reading, [&] { found = HasIndex(TagOf(order).index); });
+    // The names are this file's own.
+    OdbcStatement& query =
+        Sql(std::string("SELECT CAST(to_regclass('") + TagOf(order).index + "') IS NOT NULL AS integer)").Execute();
+    bool found = query.Fetch() && query.Int(1) == 1;
+    query.Close();
     return found;
 }
 
 void ServerStore::AddTags()
 {
-    bool missing = false;
-    for (Order order : {Order::RecordId, Order::Name, Order::Company})
-        missing = missing || !HasTag(order);
-    if (!missing)
-        return;
-    Call(Writing, [&] {
-        for (const TagInfo& tag : kTags)
-            db_->Execute(tag.create);
-    });
+    for (const TagInfo& tag : kTags)
+        db_->Execute(tag.create);
 }
 
-void ServerStore::Enumerate(Order order, Field first, Field second, EntryCallback callback)
+void ServerStore::CheckIntegrity()
 {
-    Field fields[2] = {first, second};
-    std::string sql = "SELECT id, marked";
-    for (Field field : fields)
-        sql += std::string(", ") + (field == Field::None ? "NULL" : kColumns[static_cast<size_t>(field)]);
-    sql += std::string(" FROM phone_book_entries ORDER BY ") + (order == Order::Physical ? "id" : TagOf(order).orderBy);
-
-    std::unique_ptr<Listing> listing;
-    Call(Reading, [&] {
-        size_t expected = orders_.Has(Order::Physical) ? orders_.Get(Order::Physical).size() : 0;
-        listing = std::make_unique<Listing>(first, second, expected);
-        std::vector<int64_t> marked;
-        OdbcStatement& query = Sql(sql).Execute();
-        KeyColumn texts[2];
-        while (query.Fetch()) {
-            int64_t rowid = query.Int(1);
-            if (query.Int(2) != 0)
-                marked.push_back(rowid);
-            for (SQLUSMALLINT i = 0; i < 2; ++i) {
-                texts[i].length = fields[i] == Field::None ? -1 : query.Bytes(3 + i, texts[i].bytes, sizeof texts[i].bytes);
-                texts[i].length = std::min<SQLLEN>(texts[i].length, sizeof texts[i].bytes);
-            }
-            listing->Add(rowid, texts[0].length < 0 ? nullptr : texts[0].bytes, std::max<SQLLEN>(texts[0].length, 0),
-                         texts[1].length < 0 ? nullptr : texts[1].bytes, std::max<SQLLEN>(texts[1].length, 0));
-        }
-        query.Close();
-        std::sort(marked.begin(), marked.end());
-        listing->Mark(marked);
-        baseline_.Renew();
-        listed_.Listed(revision_);
-    });
-    orders_.Set(order, listing->TakeRowids());
-    listing->Deliver(callback);
-}
-
-void ServerStore::Read(Order order, DWORD position, PhoneBookRecord* record)
-{
-    PhoneBookRecord read;
-    Call(Reading, [&] {
-        baseline_.Require();
-        read = ReadRecord(RowidAt(order, position));
-    });
-    *record = read;
-}
-
-DWORD ServerStore::Find(const char* recordId)
-{
-    DWORD position = 0;
-    Call(Reading, [&] {
-        baseline_.Renew();
-        int64_t rowid = FindRowid(recordId);
-        if (!rowid)
-            Fail(DIRSTORE_NOT_FOUND);
-        Rowids(Order::Physical);
-        position = orders_.PhysicalPosition(rowid);
-        if (!position)
-            Fail(DIRSTORE_NOT_FOUND);
-    });
-    return position;
-}
-
-DWORD ServerStore::Count()
-{
-    DWORD count = 0;
-    Call(Reading, [&] {
-        baseline_.Renew();
-        count = static_cast<DWORD>(Rowids(Order::Physical).size());
-    });
-    return count;
-}
-
-void ServerStore::Append(const PhoneBookRecord& record)
-{
-    Save(nullptr, record);
-}
-
-void ServerStore::Save(const char* recordId, const PhoneBookRecord& record)
-{
-    int64_t appended = 0;
-    Call(Writing, [&] {
-        int64_t rowid = recordId ? FindRowid(recordId) : 0;
-        int64_t written = WriteRecord(rowid, record);
-        appended = rowid ? 0 : written;
-    });
-    if (appended)
-        orders_.Appended(appended);
-    else
-        orders_.Rewritten();
-}
-
-void ServerStore::Overwrite(DWORD position, const PhoneBookRecord& record)
-{
-    Call(Writing, [&] {
-        baseline_.Require();
-        WriteRecord(RowidAt(Order::Physical, position), record);
-    });
-    orders_.Rewritten();
-}
-
-void ServerStore::MarkDeleted(DWORD position)
-{
-    Call(Writing, [&] {
-        baseline_.Require();
-        Sql("UPDATE phone_book_entries SET marked = 1 WHERE id = ?").Bind(RowidAt(Order::Physical, position)).Execute();
-    });
-}
-
-void ServerStore::Pack()
-{
-    std::vector<int64_t> marked;
-    Call(Writing, [&] {
-        marked = MarkedRowids();
-        if (!marked.empty())
-            Sql("DELETE FROM phone_book_entries WHERE marked <> 0").Execute();
-    });
-    orders_.Removed(marked);
-}
-
-void ServerStore::SaveAll(const PhoneBookRecord* records, size_t count)
-{
-    Call(Writing, [&] {
-        for (size_t i = 0; i < count; ++i)
-            WriteRecord(FindRowid(records[i].recordId), records[i]);
-    });
-    orders_.Forget(false);
-}
-
-void ServerStore::Check()
-{
-    Call(Reading, [&] {
-        OdbcStatement& query = Sql("SELECT record, checksum, record_id, last_name, first_name, company"
-                                   " FROM phone_book_entries ORDER BY id")
-                                   .Execute();
-        while (query.Fetch())
-            VerifiedRecord(query, 1);
-        query.Close();
-    });
-}
-
-// One statement: the book's row, read in a transaction that writes nothing.
-bool ServerStore::ChangedSinceListing()
-{
-    Call(Reading, [] {});
-    return !listed_.CurrentAt(revision_);
-}
-
-void ServerStore::ListChanges(Order, Field, Field, ChangeCallback callback)
-{
-    bool current = false;
-    Call(Reading, [&] {
-        current = listed_.CurrentAt(revision_);
-        if (current)
-            baseline_.Renew();
-    });
-    if (!current)
-        RequestRelist(callback);
+    OdbcStatement& query = Sql("SELECT record_id, last_name, first_name, company, record_id_order, last_name_order,"
+                               " first_name_order, company_order FROM phone_book_entries")
+                               .Execute();
+    bool sound = true;
+    while (sound && query.Fetch()) {
+        for (SQLUSMALLINT i = 1; i <= 4; ++i)
+            sound = sound && KeyAt(query, i + 4) == TagOrderKey(KeyAt(query, i));
+    }
+    query.Close();
+    if (!sound)
+        Fail(DIRSTORE_DAMAGED);
 }
 
 }  // namespace dirstore

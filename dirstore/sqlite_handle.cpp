@@ -2,6 +2,7 @@
 #include "sqlite_handle.h"
 
 #include "dirstore.h"
+#include "messages.h"
 
 namespace dirstore {
 
@@ -65,8 +66,11 @@ void Database::Close()
 void Database::Check(int rc) const
 {
     WORD status = StatusOf(rc, schemaStatus);
-    if (status != DIRSTORE_OK)
-        Fail(status);
+    if (status == DIRSTORE_OK)
+        return;
+    // The message goes with the status, as a server's driver's words do.
+    NoteDriverWords(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc), Speaker::Sqlite);
+    Fail(status);
 }
 
 void Database::Execute(const char* sql) const

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "file_bytes.h"
+
 namespace dirstore {
 
 WriterTurns::~WriterTurns()
@@ -14,18 +16,13 @@ WriterTurns::~WriterTurns()
 
 void WriterTurns::Attach(const std::string& path)
 {
-    HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return;
-    BY_HANDLE_FILE_INFORMATION info;
-    BOOL known = GetFileInformationByHandle(file, &info);
-    CloseHandle(file);
-    if (!known)
+    uint32_t volume;
+    uint64_t index;
+    if (!FileIdentity(path, &volume, &index))
         return;
     char name[64];
-    std::snprintf(name, sizeof name, "dirstore-writers-%08lx-%08lx%08lx", info.dwVolumeSerialNumber,
-                  info.nFileIndexHigh, info.nFileIndexLow);
+    std::snprintf(name, sizeof name, "dirstore-writers-%08lx-%016llx", static_cast<unsigned long>(volume),
+                  static_cast<unsigned long long>(index));
     mutex_ = CreateMutexA(nullptr, FALSE, name);
 }
 

@@ -106,8 +106,35 @@ WORD WINAPI PACKPHONEBOOK(const char* path);
 /* Saves each record as SAVEPHONEBOOKENTRY does, all in one change: when one cannot be
    saved, none is. */
 WORD WINAPI SAVEPHONEBOOKENTRIES(const char* path, const PhoneBookRecord* records, DWORD count);
-/* Reads the whole phone book and checks it and every record: 0, or the "damaged" status. */
+/* Reads the whole phone book and checks it, every record and every tag's order: 0, or the
+   "damaged" status. */
 WORD WINAPI CHECKPHONEBOOK(const char* path);
+
+/* Called by READPHONEBOOKENTRIES once per entry, in physical order (position 1..N), marked
+   entries included (flag 1). status is 0, or DIRSTORE_DAMAGED when this entry fails the
+   store's checks: then record is all zeros and recordId is the ID the store's key holds
+   ("" when even that is unreadable). The texts and record are the store's; copy what you
+   keep. A nonzero result stops the reading (DIRSTORE_LISTING_STOPPED). The callback must
+   not call the store: such a call fails with DIRSTORE_BAD_ARGUMENT. */
+typedef WORD(WINAPI* PhoneBookRecordProc)(void* context, DWORD position, WORD flag, WORD status,
+                                         const char* recordId, const PhoneBookRecord* record);
+
+/* Reads every entry of the book in one read of it (one read transaction: what the
+   callback sees is one state of the book), verified as GETPHONEBOOKENTRY verifies.
+   Renews this program's baseline of the book, as a listing does. Returns 0, or
+   DIRSTORE_DAMAGED after every entry was delivered when one of them was damaged, or the
+   status that stopped it. */
+WORD WINAPI READPHONEBOOKENTRIES(const char* path, PhoneBookRecordProc callback, void* context);
+
+/* Saves as SAVEPHONEBOOKENTRIES does, all in one change, but only when no other program
+   changed the book since this program last listed, found, counted or read it whole;
+   otherwise returns DIRSTORE_CHANGED_ELSEWHERE and saves nothing. */
+WORD WINAPI SAVEPHONEBOOKENTRIESIFUNCHANGED(const char* path, const PhoneBookRecord* records, DWORD count);
+/* The store closes a book about a second after the last call on it, so that other
+   programs may rename, replace or delete it; this closes it now. What this program saw of
+   the book (its positions, while no other program changes it) is kept. */
+WORD WINAPI RELEASEPHONEBOOK(const char* path);
+
 /* Following other programs' changes while a book is shown.
 
    HASPHONEBOOKCHANGED: one cheap look at whether another program changed the book since

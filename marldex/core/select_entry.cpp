@@ -3,6 +3,7 @@
 
 #include "core/module_state.h"
 #include "core/shared_dialogs.h"
+#include "dirstore.h"
 #include "marldex.h"
 
 namespace {
@@ -24,6 +25,8 @@ int WINAPI SELECTPHONEBOOKENTRY(PhoneBookRecord* record, HWND parent, const char
     INT_PTR result = RunModalDialog(instanceHandle, parent, "PhoneBook", PHONEBOOKDLGBOXPROC);
     if (result == MARLDEX_RESULT_OK || result == MARLDEX_RESULT_DIAL)
         std::memcpy(record, &workingRecord, sizeof *record);
+    // Other programs may rename, replace or delete the book from now on.
+    RELEASEPHONEBOOK(phoneBookPath);
     phoneBookPath[0] = '\0';
     callInProgress = false;
     return static_cast<int>(result);

@@ -39,19 +39,19 @@ struct FollowCase {
 const FollowCase kCases[] = {
     {"anAddedEntryComesInAtItsPlaceInNameOrder", "601", 1, {{"add", "N=Baker"}},
      {"Adams", "Baker", "Brown", "Clark", "Young"}, 2, "B", "Brown", IDC_PB_TAB_AD},
-    {"anEntryRenamedElsewhereMovesAndKeepsTheSelection", "601", 0, {{"rename", "A=Zeta"}},
+    {"anEntryRenamedElsewhereMovesAndKeepsTheSelection", "601", 0, {{"rename-entry", "A=Zeta"}},
      {"Brown", "Clark", "Young", "Zeta"}, 3, "A", "Zeta", IDC_PB_TAB_XZ},
-    {"theSelectedEntryDeletedSelectsTheLineThatTookItsPlace", "601", 1, {{"delete", "B"}},
+    {"theSelectedEntryDeletedSelectsTheLineThatTookItsPlace", "601", 1, {{"delete-entry", "B"}},
      {"Adams", "Clark", "Young"}, 1, "C", "Clark", IDC_PB_TAB_AD},
-    {"theLastLineDeletedSelectsTheNewLastLine", "601", 3, {{"delete", "Y"}}, {"Adams", "Brown", "Clark"}, 2, "C",
+    {"theLastLineDeletedSelectsTheNewLastLine", "601", 3, {{"delete-entry", "Y"}}, {"Adams", "Brown", "Clark"}, 2, "C",
      "Clark", IDC_PB_TAB_AD},
-    {"anEntryDeletedBeforeTheSelectionKeepsTheSelectedEntry", "601", 2, {{"delete", "A"}},
+    {"anEntryDeletedBeforeTheSelectionKeepsTheSelectedEntry", "601", 2, {{"delete-entry", "A"}},
      {"Brown", "Clark", "Young"}, 1, "C", "Clark", IDC_PB_TAB_AD},
-    {"anotherEntryRenamedInPlaceLeavesTheSelectionAlone", "601", 0, {{"rename", "B=Bryce"}},
+    {"anotherEntryRenamedInPlaceLeavesTheSelectionAlone", "601", 0, {{"rename-entry", "B=Bryce"}},
      {"Adams", "Bryce", "Clark", "Young"}, 0, "A", "Adams", IDC_PB_TAB_AD},
-    {"severalChangesAtOnceInRecordIdOrder", "600", 2, {{"add", "AA=Aaron"}, {"delete", "B"}, {"rename", "C=Cole"}},
+    {"severalChangesAtOnceInRecordIdOrder", "600", 2, {{"add", "AA=Aaron"}, {"delete-entry", "B"}, {"rename-entry", "C=Cole"}},
      {"A", "AA", "C", "Y"}, 2, "C", "Cole", IDC_PB_TAB_AD},
-    {"theSelectedEntryChangedInPlaceIsShownAsStoredNow", "602", 1, {{"rename", "B=Brownlow"}},
+    {"theSelectedEntryChangedInPlaceIsShownAsStoredNow", "602", 1, {{"rename-entry", "B=Brownlow"}},
      {"", "", "", ""}, 1, "B", "Brownlow", IDC_PB_TAB_AD},
 };
 
@@ -166,7 +166,7 @@ TEST_P(FollowBookTest, waitsWhileSearchAndTheEditorAreOpenAndFollowsOnceBack)
         })
         .Click(IDC_PB_EDIT)
         .WaitFor("Edit Record - (5 total entries)")
-        .Do([&](HWND) { ASSERT_EQ(RunOtherProgram("delete", BookPath(), "A"), 0u); })
+        .Do([&](HWND) { ASSERT_EQ(RunOtherProgram("delete-entry", BookPath(), "A"), 0u); })
         .Pause(kTwoLooks)
         .Inspect([&](const DialogView&) {
             EXPECT_EQ(DialogView(phoneBook).Items(IDC_PB_LIST), (Lines{"Aaron", "Adams", "Brown", "Clark", "Young"}));

@@ -3,6 +3,7 @@
 
 #include "dialog_driver.h"
 #include "installed_module.h"
+#include "messages.h"
 #include "store_fixtures.h"
 #include "test_paths.h"
 
@@ -55,6 +56,24 @@ TEST(DirstoreMessages, showsTheStatusTextAndTheFileInAMessageBoxOwnedByTheWindow
     DestroyWindow(owner);
 }
 
+TEST(DirstoreMessages, aFileStoreFailureCarriesSqlitesOwnWords)
+{
+    std::string path = BookPath();
+    AddAll(path, {Entry("A")});
+    RawDatabase other(path);
+    other.Execute("BEGIN EXCLUSIVE");
+    DWORD count = 0;
+    ASSERT_EQ(GETNUMPHONEBOOKENTRIES(path.c_str(), &count), DIRSTORE_BUSY);
+    std::string message = dirstore::StatusMessage(DIRSTORE_BUSY);
+    EXPECT_NE(message.find("SQLite said: database is locked"), std::string::npos) << message;
+    other.Execute("ROLLBACK");
+
+    // The words go with the failure they were said on, never with a later one.
+    ASSERT_EQ(FINDPHONEBOOKENTRYNAME(path.c_str(), "Z", &count), DIRSTORE_NOT_FOUND);
+    message = dirstore::StatusMessage(DIRSTORE_NOT_FOUND);
+    EXPECT_EQ(message.find("said"), std::string::npos) << message;
+}
+
 TEST(DirstoreMessages, everyStatusHasItsTextInBothLibraries)
 {
     HMODULE marldex = LoadLibraryExA((InstalledBinDir() + "\\marldex.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
@@ -82,7 +101,8 @@ TEST(DirstoreMessages, theInstalledDllExportsTheStoreAndShowsItsOwnTexts)
     for (const char* name : {"ISOURPHONEBOOK", "ISTAGAVAILABLE", "ADDTAGS", "GETPHONEBOOKFIELD", "TELVANEENUMENTRIES",
                              "GETNUMPHONEBOOKENTRIES", "SETPHONEBOOKENTRY", "SAVEPHONEBOOKENTRY",
                              "DELETEPHONEBOOKENTRY", "PACKPHONEBOOK", "SHOWPHONEBOOKERRORMESSAGE",
-                             "SAVEPHONEBOOKENTRIES", "CHECKPHONEBOOK"})
+                             "SAVEPHONEBOOKENTRIES", "CHECKPHONEBOOK", "READPHONEBOOKENTRIES",
+                             "SAVEPHONEBOOKENTRIESIFUNCHANGED"})
         dll.Export<FARPROC>(name);
     if (!add || !find || !get || !tag)
         return;

@@ -81,6 +81,30 @@ TEST_P(DirstoreSharing, aPositionReadBeforeAnotherProgramsChangeIsRefusedUntilTh
     }
 }
 
+// A host with a personal and an office book: what it saw of one is kept while it uses the
+// other, so a position in the first stays stale after another program's change.
+TEST_P(DirstoreSharing, aPositionStaysStaleAfterAnotherBookWasUsedInBetween)
+{
+    for (const StaleCall& c : kStaleCalls) {
+        SCOPED_TRACE(c.name);
+        std::string x = MakeBook((std::string(c.name) + "-x.pbk").c_str());
+        std::string y = MakeBook((std::string(c.name) + "-y.pbk").c_str());
+        ASSERT_EQ(Find(x, "C"), 3u);
+        DWORD count = 0;
+        ASSERT_EQ(GETNUMPHONEBOOKENTRIES(y.c_str(), &count), DIRSTORE_OK);
+        ASSERT_EQ(RunOtherProgram("delete-first", x), 0u);
+
+        memset(&readBack, 0x5A, sizeof readBack);
+        EXPECT_EQ(c.call(x, 3), DIRSTORE_CHANGED_ELSEWHERE);
+        EXPECT_EQ(readBack.recordId[0], 0x5A) << "the record buffer was written";
+        EXPECT_EQ(Ids(x, nullptr), (Ids_{"B", "C", "D"}));
+        PhoneBookRecord d;
+        ASSERT_EQ(GETPHONEBOOKENTRY(x.c_str(), 3, &d, nullptr), DIRSTORE_OK);
+        PhoneBookRecord original = Entry("D");
+        EXPECT_EQ(memcmp(&d, &original, sizeof d), 0) << "D was changed";
+    }
+}
+
 TEST_P(DirstoreSharing, thisProgramsOwnChangesAndACountKeepPositionsValid)
 {
     std::string path = MakeBook();
@@ -99,6 +123,39 @@ TEST_P(DirstoreSharing, thisProgramsOwnChangesAndACountKeepPositionsValid)
     PhoneBookRecord c;
     ASSERT_EQ(GETPHONEBOOKENTRY(path.c_str(), 3, &c, nullptr), DIRSTORE_OK);
     EXPECT_STREQ(c.lastName, "Changed");
+}
+
+// A sync client, a backup tool or Explorer may take the book soon after any call, and at
+// once after RELEASEPHONEBOOK.
+TEST(DirstoreFileSharing, anotherProgramMayTakeTheBookSoonAfterACallAndAtOnceAfterItIsReleased)
+{
+    std::string path = MakeBook("taken.pbk");
+    for (const char* action : {"open-read-shared", "rename", "replace", "delete"}) {
+        SCOPED_TRACE(action);
+        AddAll(path, {Entry("E")});
+        EXPECT_EQ(RunOtherProgram(action, path, "soon"), 0u) << "the idle store kept the book";
+        AddAll(path, {Entry("F")});
+        ASSERT_EQ(RELEASEPHONEBOOK(path.c_str()), DIRSTORE_OK);
+        EXPECT_EQ(RunOtherProgram(action, path, "now"), 0u) << "the released book was still held";
+    }
+}
+
+// The connection closes; what this program saw of the book stays.
+TEST(DirstoreFileSharing, positionsSurviveTheBookBeingReleasedWhileNoOneChangesIt)
+{
+    std::string path = MakeBook("released.pbk");
+    ASSERT_EQ(Find(path, "C"), 3u);
+    ASSERT_EQ(RELEASEPHONEBOOK(path.c_str()), DIRSTORE_OK);
+    ASSERT_EQ(RunOtherProgram("rename", path, "now"), 0u);
+    EXPECT_EQ(SETPHONEBOOKENTRY(path.c_str(), 3, &changedC, -1, nullptr), DIRSTORE_OK);
+
+    ASSERT_EQ(RELEASEPHONEBOOK(path.c_str()), DIRSTORE_OK);
+    ASSERT_EQ(RunOtherProgram("delete-first", path), 0u);
+    EXPECT_EQ(DELETEPHONEBOOKENTRY(path.c_str(), 3, nullptr), DIRSTORE_CHANGED_ELSEWHERE);
+    EXPECT_EQ(Find(path, "C"), 2u);
+    EXPECT_EQ(RunOtherProgram("replace", path, "soon"), 0u);
+    EXPECT_EQ(DELETEPHONEBOOKENTRY(path.c_str(), 2, nullptr), DIRSTORE_CHANGED_ELSEWHERE)
+        << "a file put in the book's place is another book";
 }
 
 TEST(DirstoreFileSharing, aBookMadeNewerByAnotherProgramIsReadButNeverWrittenFromThenOn)

@@ -14,8 +14,38 @@ namespace {
 
 const char kOtherProgram[] = "--other-program";
 
+// What a sync client, a backup tool or Explorer does to a book file, without the store.
+bool TakeFile(const char* action, const std::string& path)
+{
+    if (strcmp(action, "open-read-shared") == 0) {
+        HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return false;
+        CloseHandle(file);
+        return true;
+    }
+    if (strcmp(action, "rename") == 0)
+        return MoveFileA(path.c_str(), (path + ".renamed").c_str()) &&
+               MoveFileA((path + ".renamed").c_str(), path.c_str());
+    if (strcmp(action, "replace") == 0)
+        return CopyFileA(path.c_str(), (path + ".new").c_str(), FALSE) &&
+               MoveFileExA((path + ".new").c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+    return strcmp(action, "delete") == 0 && DeleteFileA(path.c_str());
+}
+
 int DoWork(const char* action, const char* path, const char* arg)
 {
+    if (strcmp(action, "open-read-shared") == 0 || strcmp(action, "rename") == 0 ||
+        strcmp(action, "replace") == 0 || strcmp(action, "delete") == 0) {
+        // "now": at the first try; "soon": within a bound far above the store's idle time.
+        DWORD started = GetTickCount();
+        while (!TakeFile(action, path)) {
+            if (strcmp(arg, "soon") != 0 || GetTickCount() - started > 20000)
+                return 13;
+            Sleep(20);
+        }
+        return 0;
+    }
     if (strcmp(action, "delete-first") == 0) {
         DWORD count = 0;
         if (GETNUMPHONEBOOKENTRIES(path, &count) != DIRSTORE_OK)
@@ -35,9 +65,9 @@ int DoWork(const char* action, const char* path, const char* arg)
     DWORD position = 0;
     if (FINDPHONEBOOKENTRYNAME(path, recordId.c_str(), &position) != DIRSTORE_OK)
         return 13;
-    if (strcmp(action, "delete") == 0)
+    if (strcmp(action, "delete-entry") == 0)
         return DELETEPHONEBOOKENTRY(path, position, nullptr) == DIRSTORE_OK && PACKPHONEBOOK(path) == DIRSTORE_OK ? 0 : 14;
-    if (strcmp(action, "rename") == 0 && equals) {
+    if (strcmp(action, "rename-entry") == 0 && equals) {
         PhoneBookRecord entry{};
         if (GETPHONEBOOKENTRY(path, position, &entry, nullptr) != DIRSTORE_OK)
             return 15;

@@ -1,0 +1,364 @@
+// The rules every store keeps, over a backend that only keeps rows.
+#include "book.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "record_keys.h"
+
+namespace dirstore {
+namespace {
+
+bool insideRecordCallback = false;
+
+class RecordCallbackTurn {
+public:
+    RecordCallbackTurn() { insideRecordCallback = true; }
+    ~RecordCallbackTurn() { insideRecordCallback = false; }
+};
+
+const Order kTags[] = {Order::RecordId, Order::Name, Order::Company};
+
+}  // namespace
+
+bool InRecordCallback()
+{
+    return insideRecordCallback;
+}
+
+void Book::Attach(std::unique_ptr<Backend> backend, bool readOnlyAttribute)
+{
+    backend_ = std::move(backend);
+    readOnlyAttribute_ = readOnlyAttribute;
+}
+
+template <typename Work>
+void Book::Transact(bool writing, Work&& work)
+{
+    for (int attempt = 1;; ++attempt) {
+        bool committing = false;
+        try {
+            int64_t revision = backend_->Begin(writing);
+            seenRevision_ = revision;
+            if (baseline_.SawRevision(revision))
+                orders_.Forget(false);
+            work();
+            committing = true;
+            backend_->Commit();
+            if (writing) {
+                baseline_.AddOwnCommit(revision + 1);
+                listed_.OwnCommit(revision, revision + 1);
+                seenRevision_ = revision + 1;
+            }
+            return;
+        } catch (...) {
+            // What was cached during the failed step may be wrong.
+            orders_.Forget(false);
+            // A commit cut off may have been made: never made twice.
+            backend_->Abandon(attempt == 1 && !committing);
+        }
+    }
+}
+
+const std::vector<int64_t>& Book::Rows(Order order)
+{
+    if (!orders_.Has(order))
+        orders_.Set(order, backend_->Rows(order));
+    return orders_.Get(order);
+}
+
+int64_t Book::RowAt(Order order, DWORD position)
+{
+    const std::vector<int64_t>& rows = Rows(order);
+    if (position == 0)
+        Fail(DIRSTORE_NOT_FOUND);
+    // An order shorter than the table is a damaged index, not a missing entry.
+    if (position > rows.size())
+        Fail(position <= backend_->RowCount() ? DIRSTORE_DAMAGED : DIRSTORE_NOT_FOUND);
+    return rows[position - 1];
+}
+
+PhoneBookRecord Book::Verified(const StoredRow& stored) const
+{
+    if (stored.checksummed) {
+        RecordKeys keys = KeysOf(stored.record);
+        const std::string_view expected[] = {keys.recordId, keys.lastName, keys.firstName, keys.company};
+        if (stored.checksum != RecordChecksum(&stored.record, sizeof stored.record))
+            Fail(DIRSTORE_DAMAGED);
+        for (size_t i = 0; i < 4; ++i) {
+            if (stored.keys[i] != expected[i])
+                Fail(DIRSTORE_DAMAGED);
+        }
+    }
+    return stored.record;
+}
+
+PhoneBookRecord Book::ReadVerified(int64_t row)
+{
+    StoredRow stored;
+    // The order named this row: if it is gone, the order and the table disagree.
+    if (!backend_->ReadRow(row, &stored))
+        Fail(DIRSTORE_DAMAGED);
+    return Verified(stored);
+}
+
+void Book::Write(int64_t row, const PhoneBookRecord& record)
+{
+    if (backend_->WriteRow(row, record) == 0)
+        Fail(DIRSTORE_DAMAGED);
+}
+
+void Book::WriteAll(const PhoneBookRecord* records, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        Write(backend_->FindRow(KeyText(records[i].recordId)), records[i]);
+}
+
+void Book::Refresh()
+{
+    Transact(false, [] {});
+}
+
+bool Book::HasTag(Order order)
+{
+    if (order == Order::Physical)
+        return false;
+    bool found = false;
+    Transact(false, [&] { found = backend_->HasTag(order); });
+    return found;
+}
+
+void Book::AddTags()
+{
+    bool missing = false;
+    for (Order order : kTags)
+        missing = missing || !HasTag(order);
+    if (missing)
+        Transact(true, [&] { backend_->AddTags(); });
+}
+
+void Book::Enumerate(Order order, Field first, Field second, EntryCallback callback)
+{
+    std::unique_ptr<Listing> listing;
+    Transact(false, [&] {
+        size_t expected = orders_.Has(Order::Physical) ? orders_.Get(Order::Physical).size() : 0;
+        listing = std::make_unique<Listing>(first, second, expected);
+        backend_->List(order, first, second, *listing);
+        baseline_.AdoptSeenRevision();
+        listed_.Listed(seenRevision_, order, first, second, *listing);
+    });
+    orders_.Set(order, listing->TakeRowids());
+    // Only the listing's own memory from here on: the callback may use other books.
+    listing->Deliver(callback);
+}
+
+void Book::Read(Order order, DWORD position, PhoneBookRecord* record)
+{
+    PhoneBookRecord read;
+    Transact(false, [&] {
+        baseline_.RequireUnchanged();
+        read = ReadVerified(RowAt(order, position));
+    });
+    *record = read;
+}
+
+DWORD Book::Find(const char* recordId)
+{
+    DWORD position = 0;
+    Transact(false, [&] {
+        baseline_.AdoptSeenRevision();
+        int64_t row = backend_->FindRow(KeyText(recordId, sizeof(PhoneBookRecord::recordId)));
+        if (!row)
+            Fail(DIRSTORE_NOT_FOUND);
+        Rows(Order::Physical);
+        // A row the physical order does not hold: the two disagree.
+        position = orders_.PhysicalPosition(row);
+        if (!position)
+            Fail(DIRSTORE_DAMAGED);
+    });
+    return position;
+}
+
+DWORD Book::Count()
+{
+    DWORD count = 0;
+    Transact(false, [&] {
+        baseline_.AdoptSeenRevision();
+        count = static_cast<DWORD>(Rows(Order::Physical).size());
+    });
+    return count;
+}
+
+void Book::Save(const char* recordId, const PhoneBookRecord& record)
+{
+    int64_t appended = 0;
+    Transact(true, [&] {
+        int64_t row = recordId ? backend_->FindRow(KeyText(recordId, sizeof(PhoneBookRecord::recordId))) : 0;
+        int64_t written = backend_->WriteRow(row, record);
+        if (!written)
+            Fail(DIRSTORE_DAMAGED);
+        appended = row ? 0 : written;
+    });
+    if (appended)
+        orders_.Appended(appended);
+    else
+        orders_.Rewritten();
+}
+
+void Book::Overwrite(DWORD position, const PhoneBookRecord& record)
+{
+    Transact(true, [&] {
+        baseline_.RequireUnchanged();
+        Write(RowAt(Order::Physical, position), record);
+    });
+    orders_.Rewritten();
+}
+
+void Book::MarkDeleted(DWORD position)
+{
+    Transact(true, [&] {
+        baseline_.RequireUnchanged();
+        if (!backend_->MarkRow(RowAt(Order::Physical, position)))
+            Fail(DIRSTORE_DAMAGED);
+    });
+}
+
+void Book::Pack()
+{
+    std::vector<int64_t> removed;
+    Transact(true, [&] { removed = backend_->RemoveMarked(); });
+    orders_.Removed(removed);
+    // A pack may bring old entries' keys up to date: the tags' orders are built again.
+    orders_.Rewritten();
+}
+
+void Book::SaveAll(const PhoneBookRecord* records, size_t count)
+{
+    Transact(true, [&] { WriteAll(records, count); });
+    orders_.Forget(false);
+}
+
+void Book::SaveAllIfUnchanged(const PhoneBookRecord* records, size_t count)
+{
+    Transact(true, [&] {
+        baseline_.RequireUnchanged();
+        WriteAll(records, count);
+    });
+    orders_.Forget(false);
+}
+
+void Book::ReadAll(PhoneBookRecordProc callback, void* context)
+{
+    bool damaged = false;
+    Transact(false, [&] {
+        damaged = false;
+        const std::vector<int64_t>& rows = Rows(Order::Physical);
+        baseline_.AdoptSeenRevision();
+        RecordCallbackTurn turn;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            StoredRow stored;
+            WORD status = DIRSTORE_OK;
+            PhoneBookRecord record;
+            bool found = backend_->ReadRow(rows[i], &stored);
+            try {
+                if (!found)
+                    Fail(DIRSTORE_DAMAGED);
+                record = Verified(stored);
+            } catch (const StoreError& error) {
+                status = error.status;
+                memset(&record, 0, sizeof record);
+                damaged = true;
+            }
+            std::string recordId = found ? stored.keys[0] : std::string();
+            if (callback(context, static_cast<DWORD>(i + 1), stored.marked ? 1 : 0, status, recordId.c_str(),
+                         &record) != 0)
+                Fail(DIRSTORE_LISTING_STOPPED);
+        }
+    });
+    if (damaged)
+        Fail(DIRSTORE_DAMAGED);
+}
+
+void Book::Check()
+{
+    Transact(false, [&] {
+        backend_->CheckIntegrity();
+        std::vector<int64_t> physical = backend_->Rows(Order::Physical);
+        bool ascending = std::adjacent_find(physical.begin(), physical.end(), std::greater_equal<int64_t>()) ==
+                         physical.end();
+        if (!ascending || physical.size() != backend_->RowCount())
+            Fail(DIRSTORE_DAMAGED);
+        std::vector<std::array<std::string, 4>> texts(physical.size());
+        for (size_t i = 0; i < physical.size(); ++i) {
+            StoredRow row;
+            if (!backend_->ReadRow(physical[i], &row))
+                Fail(DIRSTORE_DAMAGED);
+            Verified(row);
+            std::move(std::begin(row.keys), std::end(row.keys), texts[i].begin());
+        }
+        // Each tag must give the order its keys give.
+        std::vector<RecordKeys> keys;
+        keys.reserve(texts.size());
+        for (const std::array<std::string, 4>& row : texts)
+            keys.push_back({row[0], row[1], row[2], row[3]});
+        for (Order order : kTags) {
+            if (!backend_->HasTag(order))
+                continue;
+            std::vector<int64_t> expected;
+            expected.reserve(physical.size());
+            for (size_t index : TagOrder(keys, order))
+                expected.push_back(physical[index]);
+            if (backend_->Rows(order) != expected)
+                Fail(DIRSTORE_DAMAGED);
+        }
+    });
+}
+
+bool Book::ChangedSinceListing()
+{
+    bool changed = false;
+    Transact(false, [&] { changed = !listed_.CurrentAt(seenRevision_); });
+    return changed;
+}
+
+void Book::ListChanges(Order order, Field first, Field second, ChangeCallback callback)
+{
+    std::unique_ptr<Listing> listing;
+    std::vector<ListingEdit> edits;
+    bool relist = false;
+    Transact(false, [&] {
+        relist = false;
+        listing.reset();
+        if (listed_.CurrentAt(seenRevision_)) {
+            baseline_.AdoptSeenRevision();
+            return;
+        }
+        relist = !listed_.Follows(order, first, second);
+        if (relist)
+            return;
+        listing = std::make_unique<Listing>(first, second, orders_.Has(order) ? orders_.Get(order).size() : 0);
+        backend_->List(order, first, second, *listing);
+        relist = !listed_.Update(seenRevision_, *listing, &edits);
+        if (relist)
+            return;
+        // A row that comes in is named by its record ID, so that the caller knows an entry
+        // that moved.
+        for (ListingEdit& edit : edits) {
+            StoredRow stored;
+            if (edit.change != PHONEBOOK_CHANGE_REMOVE && backend_->ReadRow(listing->Rowids()[edit.row], &stored))
+                edit.recordId = stored.keys[0];
+        }
+        baseline_.AdoptSeenRevision();
+    });
+    if (relist) {
+        RequestRelist(callback);
+        return;
+    }
+    if (!listing)
+        return;
+    orders_.Set(order, listing->Rowids());
+    DeliverEdits(edits, *listing, callback);
+}
+
+}  // namespace dirstore

@@ -1,0 +1,98 @@
+// The store core: one phone book as the exports see it, whatever backend keeps its rows.
+// Positions, cached orders, what this program saw of the book, the verification of what
+// is read and written, and every status rule live here, once.
+//
+// Physical positions are 1..N in insertion order; a deleted entry keeps its position until
+// the pack. Tag positions count in the tag's order: ASCII letter case ignored, every other
+// byte by its value, equal keys in physical order. A position-taking call (Read, Overwrite,
+// MarkDeleted) after another program's change since this program's last Enumerate, Find,
+// Count or ReadAll of this book fails with DIRSTORE_CHANGED_ELSEWHERE and does nothing.
+// What the book saw survives closing its backend, so another book used in between changes
+// nothing of it. Failures throw a StoreError.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+
+#include "backend.h"
+#include "dirstore.h"
+#include "listed_book.h"
+#include "phonebook.h"
+#include "positions.h"
+#include "store.h"
+
+namespace dirstore {
+
+class Book {
+public:
+    bool Connected() const { return backend_ != nullptr; }
+    bool ReadOnlyAttribute() const { return readOnlyAttribute_; }
+    // The backend the next calls use, opened for the book as the read-only attribute is.
+    void Attach(std::unique_ptr<Backend> backend, bool readOnlyAttribute);
+    // Closes the backend; what this program saw of the book stays.
+    void Disconnect() noexcept { backend_.reset(); }
+
+    // Whether this program may change the book, as of the last call.
+    bool IsWritable() const { return backend_->WriteRefusal() == DIRSTORE_OK; }
+    // Looks again at what others may have changed (a newer format), so that IsWritable is
+    // current.
+    void Refresh();
+    bool HasTag(Order order);
+    void AddTags();
+
+    // Every entry, marked ones included (flag 1), in the order; the callback may call the
+    // store again, so it runs only after the book's own reading is done.
+    void Enumerate(Order order, Field first, Field second, EntryCallback callback);
+    void Read(Order order, DWORD position, PhoneBookRecord* record);
+    // The physical position of the first unmarked entry whose record ID is exactly this.
+    DWORD Find(const char* recordId);
+    DWORD Count();
+    void Append(const PhoneBookRecord& record) { Save(nullptr, record); }
+    void Overwrite(DWORD position, const PhoneBookRecord& record);
+    // Overwrites the entry Find gives for recordId (none when null), or appends.
+    void Save(const char* recordId, const PhoneBookRecord& record);
+    void MarkDeleted(DWORD position);
+    void Pack();
+    // Saves each record as Save does, all in one change: none of them when one fails.
+    void SaveAll(const PhoneBookRecord* records, size_t count);
+    // The same, only while no other program changed the book since its positions were taken.
+    void SaveAllIfUnchanged(const PhoneBookRecord* records, size_t count);
+    // Every entry in physical order, verified, in one read of the book; the callback must
+    // not call the store. DIRSTORE_DAMAGED at the end when an entry was damaged.
+    void ReadAll(PhoneBookRecordProc callback, void* context);
+    // Reads the whole book: the backend's own check, every record, and every tag's order.
+    void Check();
+
+    // One cheap read: whether another program changed the book since this program last
+    // listed it (Enumerate or ListChanges).
+    bool ChangedSinceListing();
+    // What changed since the last listing, as edits of it in that order with those fields
+    // (ENUMPHONEBOOKCHANGES); afterwards positions are current.
+    void ListChanges(Order order, Field first, Field second, ChangeCallback callback);
+
+private:
+    // Runs work as one transaction: its revision seen, committed, or ended and failed; once
+    // more on a new connection when the old one turned out lost before the commit.
+    template <typename Work>
+    void Transact(bool writing, Work&& work);
+    const std::vector<int64_t>& Rows(Order order);
+    int64_t RowAt(Order order, DWORD position);
+    // The row's record, its checksum and keys verified.
+    PhoneBookRecord Verified(const StoredRow& stored) const;
+    PhoneBookRecord ReadVerified(int64_t row);
+    void Write(int64_t row, const PhoneBookRecord& record);
+    void WriteAll(const PhoneBookRecord* records, size_t count);
+
+    std::unique_ptr<Backend> backend_;
+    bool readOnlyAttribute_ = false;
+    OrderCache orders_;
+    Baseline baseline_;
+    ListedBook listed_;
+    int64_t seenRevision_ = -1;  // in the last transaction
+};
+
+// True while ReadAll's callback runs: the exports refuse every call then.
+bool InRecordCallback();
+
+}  // namespace dirstore

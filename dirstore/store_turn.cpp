@@ -1,0 +1,77 @@
+// The store's lock, and the thread that closes idle connections.
+#include "store_turn.h"
+
+#include "store.h"
+
+namespace dirstore {
+namespace {
+
+struct StoreLockSection {
+    StoreLockSection() { InitializeCriticalSection(&section); }
+    CRITICAL_SECTION section;
+};
+
+CRITICAL_SECTION* StoreLock()
+{
+    static StoreLockSection lock;
+    return &lock.section;
+}
+
+// Under the lock.
+DWORD lastCallEnd = 0;
+HANDLE callEnded = nullptr;
+
+DWORD WINAPI CloseWhenIdle(void*)
+{
+    for (;;) {
+        WaitForSingleObject(callEnded, INFINITE);
+        for (;;) {
+            EnterCriticalSection(StoreLock());
+            DWORD idle = GetTickCount() - lastCallEnd;
+            if (idle >= kIdleClose)
+                CloseIdleConnection();
+            LeaveCriticalSection(StoreLock());
+            if (idle >= kIdleClose)
+                break;
+            Sleep(kIdleClose - idle);
+        }
+    }
+}
+
+// Started by the first call. The module is pinned first: a DLL unloaded under the
+// running thread would take its code away.
+void StartCloser()
+{
+    HMODULE module = nullptr;
+    if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                            reinterpret_cast<LPCSTR>(&CloseWhenIdle), &module))
+        return;
+    callEnded = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    if (!callEnded)
+        return;
+    HANDLE thread = CreateThread(nullptr, 0, CloseWhenIdle, nullptr, 0, nullptr);
+    if (thread)
+        CloseHandle(thread);
+}
+
+}  // namespace
+
+StoreTurn::StoreTurn()
+{
+    EnterCriticalSection(StoreLock());
+}
+
+StoreTurn::~StoreTurn()
+{
+    static bool started = false;
+    if (!started) {
+        started = true;
+        StartCloser();
+    }
+    lastCallEnd = GetTickCount();
+    if (callEnded)
+        SetEvent(callEnded);
+    LeaveCriticalSection(StoreLock());
+}
+
+}  // namespace dirstore

@@ -1,0 +1,127 @@
+// A book read whole in one reading, and a batch saved only onto what was read.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "other_program.h"
+#include "store_fixtures.h"
+
+using Ids_ = std::vector<std::string>;
+
+namespace {
+
+struct Delivered {
+    DWORD position;
+    WORD flag;
+    WORD status;
+    std::string recordId;
+    PhoneBookRecord record;
+};
+
+std::vector<Delivered> delivered;
+std::string bookPath;
+WORD callFromCallback = 0;
+
+WORD WINAPI Collect(void* context, DWORD position, WORD flag, WORD status, const char* recordId,
+                    const PhoneBookRecord* record)
+{
+    delivered.push_back({position, flag, status, recordId, *record});
+    return static_cast<WORD>(reinterpret_cast<uintptr_t>(context) == position);
+}
+
+WORD WINAPI CallTheStore(void*, DWORD, WORD, WORD, const char*, const PhoneBookRecord*)
+{
+    DWORD count = 0;
+    callFromCallback = GETNUMPHONEBOOKENTRIES(bookPath.c_str(), &count);
+    return 0;
+}
+
+WORD ReadAll(const std::string& path, DWORD stopAt = 0)
+{
+    delivered.clear();
+    return READPHONEBOOKENTRIES(path.c_str(), Collect, reinterpret_cast<void*>(static_cast<uintptr_t>(stopAt)));
+}
+
+class DirstoreWholeBook : public OnEachStore {};
+
+}  // namespace
+
+ON_EACH_STORE(DirstoreWholeBook);
+
+TEST_P(DirstoreWholeBook, readsEveryEntryInPhysicalOrderWithItsMark)
+{
+    std::string path = BookPath();
+    AddAll(path, {Entry("B", "Baker"), Entry("A", "Adams"), Entry("C", "Clark")});
+    ASSERT_EQ(DELETEPHONEBOOKENTRY(path.c_str(), 2, nullptr), DIRSTORE_OK);
+    ASSERT_EQ(ReadAll(path), DIRSTORE_OK);
+    ASSERT_EQ(delivered.size(), 3u);
+    const char* ids[] = {"B", "A", "C"};
+    for (DWORD i = 0; i < 3; ++i) {
+        SCOPED_TRACE(ids[i]);
+        EXPECT_EQ(delivered[i].position, i + 1);
+        EXPECT_EQ(delivered[i].flag, i == 1 ? 1 : 0);
+        EXPECT_EQ(delivered[i].status, DIRSTORE_OK);
+        EXPECT_EQ(delivered[i].recordId, ids[i]);
+        PhoneBookRecord expected = Entry(ids[i], i == 0 ? "Baker" : i == 1 ? "Adams" : "Clark");
+        EXPECT_EQ(memcmp(&delivered[i].record, &expected, sizeof expected), 0);
+    }
+
+    EXPECT_EQ(ReadAll(path, 2), DIRSTORE_LISTING_STOPPED);
+    EXPECT_EQ(delivered.size(), 2u);
+    bookPath = path;
+    EXPECT_EQ(READPHONEBOOKENTRIES(path.c_str(), CallTheStore, nullptr), DIRSTORE_OK);
+    EXPECT_EQ(callFromCallback, DIRSTORE_BAD_ARGUMENT) << "a call from inside the reading";
+    EXPECT_EQ(READPHONEBOOKENTRIES(path.c_str(), nullptr, nullptr), DIRSTORE_BAD_ARGUMENT);
+}
+
+TEST_P(DirstoreWholeBook, aDamagedEntryIsToldWithItsIdAndTheOthersStillCome)
+{
+    std::string path = BookPath();
+    AddAll(path, {Entry("A"), Entry("B"), Entry("C")});
+    ChangeDirectly(path, "UPDATE entries SET checksum = checksum + 1 WHERE record_id = 'B'",
+                   "UPDATE phone_book_entries SET checksum = checksum + 1 WHERE record_id = 'B'::bytea");
+    EXPECT_EQ(ReadAll(path), DIRSTORE_DAMAGED);
+    ASSERT_EQ(delivered.size(), 3u);
+    EXPECT_EQ(delivered[0].status, DIRSTORE_OK);
+    EXPECT_EQ(delivered[1].status, DIRSTORE_DAMAGED);
+    EXPECT_EQ(delivered[1].recordId, "B");
+    PhoneBookRecord zeros;
+    memset(&zeros, 0, sizeof zeros);
+    EXPECT_EQ(memcmp(&delivered[1].record, &zeros, sizeof zeros), 0);
+    EXPECT_EQ(delivered[2].status, DIRSTORE_OK);
+    EXPECT_EQ(delivered[2].recordId, "C");
+}
+
+TEST_P(DirstoreWholeBook, aBatchIsSavedOnlyOntoTheBookAsItWasRead)
+{
+    std::string path = BookPath();
+    AddAll(path, {Entry("A"), Entry("B")});
+    ASSERT_EQ(ReadAll(path), DIRSTORE_OK);
+    std::vector<PhoneBookRecord> batch = {Entry("B", "Brown"), Entry("C")};
+    ASSERT_EQ(SAVEPHONEBOOKENTRIESIFUNCHANGED(path.c_str(), batch.data(), 2), DIRSTORE_OK);
+    EXPECT_EQ(Ids(path, nullptr), (Ids_{"A", "B", "C"}));
+
+    // This program's own save leaves what it read current; another program's does not.
+    ASSERT_EQ(ReadAll(path), DIRSTORE_OK);
+    ASSERT_EQ(RunOtherProgram("add", path, "D"), 0u);
+    batch = {Entry("D", "Dunn"), Entry("E")};
+    EXPECT_EQ(SAVEPHONEBOOKENTRIESIFUNCHANGED(path.c_str(), batch.data(), 2), DIRSTORE_CHANGED_ELSEWHERE);
+    EXPECT_EQ(Ids(path, nullptr), (Ids_{"A", "B", "C", "D"}));
+    ASSERT_EQ(ReadAll(path), DIRSTORE_OK);
+    EXPECT_EQ(delivered.back().recordId, "D");
+    EXPECT_EQ(SAVEPHONEBOOKENTRIESIFUNCHANGED(path.c_str(), batch.data(), 2), DIRSTORE_OK);
+    EXPECT_EQ(Ids(path, nullptr), (Ids_{"A", "B", "C", "D", "E"}));
+    EXPECT_EQ(List(path, GETPHONEBOOKFIELD(1), nullptr, nullptr).at(3).first, "Dunn");
+}
+
+// On the server a tag's order comes from order columns of their own: one that no longer
+// follows its key gives a wrong order, which the check must find as it finds a wrong key.
+TEST_P(DirstoreWholeBook, checkFindsAKeyOrAnOrderThatNoLongerFollowsTheRecord)
+{
+    std::string path = BookPath();
+    AddAll(path, {Entry("A", "Adams"), Entry("B", "Baker")});
+    ASSERT_EQ(CHECKPHONEBOOK(path.c_str()), DIRSTORE_OK);
+    ChangeDirectly(path, "UPDATE entries SET last_name = 'Zed' WHERE record_id = 'A'",
+                   "UPDATE phone_book_entries SET last_name_order = 'zed'::bytea WHERE record_id = 'A'::bytea");
+    EXPECT_EQ(CHECKPHONEBOOK(path.c_str()), DIRSTORE_DAMAGED);
+}
