@@ -15,7 +15,9 @@
 namespace {
 
 constexpr UINT_PTR kFollowTimer = 0x464C;
-constexpr UINT kFollowInterval = 1000;
+// Just under the second after which the store closes a book no call used, so that the
+// shown book's connection stays open and a look never opens the file again.
+constexpr UINT kFollowInterval = 900;
 
 // The user's place in the list while the store's changes are applied to it: the selected
 // entry's line (or, once it left, the line that took its place) and the first line shown.
@@ -63,6 +65,14 @@ WORD WINAPI ApplyChange(WORD change, DWORD position, char* first, char* second, 
         SendMessageA(place->list, LB_DELETESTRING, line, 0);
         if (!InsertEntryLine(line, first, second))
             break;
+        // A line may hold another entry now (a contacts file read anew): the selected one
+        // is followed by its record ID.
+        if (recordId && std::strcmp(recordId, place->recordId) == 0) {
+            place->selectionLeft = false;
+            place->selection = line;
+        } else if (line == place->selection && recordId) {
+            place->selectionLeft = true;
+        }
         return 0;
     case PHONEBOOK_CHANGE_INSERT:
         if (!InsertEntryLine(line, first, second))
