@@ -176,6 +176,7 @@ int RunWriter(const char* path, int id, const char* output, double seconds)
 {
     srand(1234 + id);
     FILE* out = fopen(output, "w");
+    bench::Check(out != nullptr, "the writer's notes");
     std::vector<std::string> markers;
     double start = bench::NowMs(), next = start + id * kChangeEvery;
     int seq = 0;
@@ -213,6 +214,13 @@ int RunWriter(const char* path, int id, const char* output, double seconds)
             }
         }
     }
+    // The book as it was, but for the edits.
+    for (const std::string& marker : markers) {
+        DWORD position = 0;
+        if (FINDPHONEBOOKENTRYNAME(path, marker.c_str(), &position) == 0)
+            DELETEPHONEBOOKENTRY(path, position, nullptr);
+    }
+    PACKPHONEBOOK(path);
     fclose(out);
     return 0;
 }
@@ -258,8 +266,10 @@ WORD WINAPI ApplyToList(WORD change, DWORD position, char* first, char*, const c
 
 void MeasureApply(const std::string& path)
 {
-    applyList = CreateWindowA("LISTBOX", "", WS_POPUP | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY, 0, 0, 120, 260,
-                              nullptr, nullptr, nullptr, nullptr);
+    HWND frame = CreateWindowA("STATIC", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 300, nullptr, nullptr,
+                               nullptr, nullptr);
+    applyList = CreateWindowA("LISTBOX", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_BORDER | LBS_NOTIFY, 0, 0, 120,
+                              260, frame, nullptr, nullptr, nullptr);
     const char* tag = GETPHONEBOOKTAG(0);
     const char* field = GETPHONEBOOKFIELD(0);
     std::vector<double> refills, applied;
@@ -268,12 +278,15 @@ void MeasureApply(const std::string& path)
         SendMessageA(applyList, WM_SETREDRAW, FALSE, 0);
         SendMessageA(applyList, LB_RESETCONTENT, 0, 0);
         SendMessageA(applyList, LB_INITSTORAGE, kEntries + 64, 0);
+        fprintf(stderr, "listing\n");
         bench::Check(TELVANEENUMENTRIES(path.c_str(), FillList, field, nullptr, tag) == 0, "listing");
         SendMessageA(applyList, WM_SETREDRAW, TRUE, 0);
         RedrawWindow(applyList, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
         refills.push_back(bench::NowMs() - start);
+        fprintf(stderr, "refill %.1f ms\n", refills.back());
         // Another program changes one entry.
-        std::string arguments = "--writer \"" + path + "\" " + std::to_string(run + 5) + " nul 0.01";
+        std::string arguments = "--writer \"" + path + "\" " + std::to_string(run + 5) + " \"" + bench::DataFolder() +
+                                "\\follow-one.txt\" 0.01";
         HANDLE writer = Start(arguments);
         WaitForSingleObject(writer, INFINITE);
         CloseHandle(writer);
@@ -283,10 +296,11 @@ void MeasureApply(const std::string& path)
         SendMessageA(applyList, WM_SETREDRAW, TRUE, 0);
         RedrawWindow(applyList, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
         applied.push_back(bench::NowMs() - start);
+        fprintf(stderr, "one change applied %.1f ms\n", applied.back());
     }
     printf("one changed entry applied to the open list: %.1f ms (median of 5); a refill of that list: %.1f ms\n",
            bench::Median(applied), bench::Median(refills));
-    DestroyWindow(applyList);
+    DestroyWindow(frame);
 }
 
 // The hosts' and writers' notes joined: the time from each commit until every host showed it.

@@ -390,13 +390,19 @@ size_t FileStore::RowCount()
 
 void FileStore::List(Order order, Field first, Field second, Listing& listing)
 {
-    std::string sql = "SELECT id, marked";
+    // The mark is not in the tags' indexes: the marked rows are found apart, so that the
+    // listing reads the index alone.
+    std::string sql = "SELECT id, NULL";
     for (Field field : {first, second})
         sql += std::string(", ") + (field == Field::None ? "NULL" : kColumns[static_cast<size_t>(field)]);
     sql += std::string(" FROM entries ORDER BY ") + (order == Order::Physical ? "id" : TagOf(order).orderBy);
+    std::vector<int64_t> marked = MarkedRows();
     Query query(Sql(sql));
-    while (query.Step())
-        listing.Add(query.Int(0), query.Int(1) ? 1 : 0, query.Text(2), query.Bytes(2), query.Text(3), query.Bytes(3));
+    while (query.Step()) {
+        int64_t row = query.Int(0);
+        WORD flag = std::binary_search(marked.begin(), marked.end(), row) ? 1 : 0;
+        listing.Add(row, flag, query.Text(2), query.Bytes(2), query.Text(3), query.Bytes(3));
+    }
 }
 
 bool FileStore::HasIndex(const char* name)
