@@ -67,6 +67,7 @@ struct Host {
 } host;
 
 LONG refused = 0;
+char firstRefusal[160] = "";  // the text of the first message box
 DWORD hostThread = 0;
 
 BOOL CALLBACK AnswerMessageBox(HWND window, LPARAM)
@@ -76,7 +77,8 @@ BOOL CALLBACK AnswerMessageBox(HWND window, LPARAM)
     // A message box: its text's control, and no list.
     if (IsWindowVisible(window) && GetDlgItem(window, 0xFFFF) && !GetDlgItem(window, IDC_PB_LIST) &&
         strcmp(text, "Phone Book") == 0) {
-        InterlockedIncrement(&refused);
+        if (InterlockedIncrement(&refused) == 1)
+            GetDlgItemTextA(window, 0xFFFF, firstRefusal, sizeof firstRefusal);
         PostMessageA(window, WM_COMMAND, IDOK, 0);
     }
     return TRUE;
@@ -143,7 +145,7 @@ int RunHost(const char* path, const char* output, const char* installation)
     host.quit = OpenEventA(SYNCHRONIZE, FALSE, kQuitEvent);
     hostThread = GetCurrentThreadId();
     CloseHandle(CreateThread(nullptr, 0, WatchMessageBoxes, nullptr, 0, nullptr));
-    std::string marldexPath = std::string(installation) + "marldex.dll";
+    std::string marldexPath = std::string(installation) + "\\marldex.dll";
     HMODULE marldex = LoadLibraryExA(marldexPath.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     auto select = marldex ? reinterpret_cast<SelectProc>(
                                 reinterpret_cast<void*>(GetProcAddress(marldex, "SELECTPHONEBOOKENTRY")))
@@ -162,7 +164,11 @@ int RunHost(const char* path, const char* output, const char* installation)
     double seconds = (bench::NowMs() - host.readyAt) / 1000;
     double cpu = CpuMs(GetCurrentProcess()) - host.cpuAtReady;
     FILE* out = fopen(output, "w");
-    fprintf(out, "cpu %.1f %.1f\nrefused %ld\n", cpu, seconds, refused);
+    for (char* c = firstRefusal; *c; ++c) {
+        if (*c == '\r' || *c == '\n')
+            *c = ' ';
+    }
+    fprintf(out, "cpu %.1f %.1f\nrefused %ld\nmessage %s\n", cpu, seconds, refused, firstRefusal);
     for (auto& [marker, at] : host.appeared)
         fprintf(out, "add %s %.3f\n", marker.c_str(), at);
     for (auto& [marker, at] : host.gone)
@@ -309,12 +315,13 @@ void Office(const std::string& path, const std::string& installation, double sec
     std::string folder = bench::DataFolder() + "\\follow-run\\";
     CreateDirectoryA(folder.c_str(), nullptr);
     HANDLE quit = CreateEventA(nullptr, TRUE, FALSE, kQuitEvent);
+    ResetEvent(quit);  // the same event as the last run's
     HANDLE ready = CreateSemaphoreA(nullptr, 0, kHosts, "follow-bench-ready");
     int hosts = idleOnly ? 1 : kHosts;
     std::vector<HANDLE> processes;
     for (int i = 0; i < hosts; ++i)
         processes.push_back(Start("--host \"" + path + "\" \"" + folder + "host" + std::to_string(i) + ".txt\" \"" +
-                                  installation + "\""));
+                                  installation.substr(0, installation.size() - 1) + "\""));
     for (int i = 0; i < hosts; ++i)
         bench::Check(WaitForSingleObject(ready, 600000) == WAIT_OBJECT_0, "a host's Phone Book opening");
     Sleep(2000);
@@ -331,8 +338,12 @@ void Office(const std::string& path, const std::string& installation, double sec
         Sleep(static_cast<DWORD>(seconds * 1000));
     }
     SetEvent(quit);
-    for (HANDLE process : processes)
+    for (HANDLE process : processes) {
         WaitForSingleObject(process, INFINITE);
+        CloseHandle(process);
+    }
+    for (HANDLE writer : writers)
+        CloseHandle(writer);
 
     std::map<std::string, double> committed;
     for (int i = 0; i < static_cast<int>(writers.size()); ++i) {
@@ -347,6 +358,7 @@ void Office(const std::string& path, const std::string& installation, double sec
     std::map<std::string, int> hostsShowing;
     double cpu = 0, hostSeconds = 0;
     long refusals = 0;
+    std::string message;
     for (int i = 0; i < hosts; ++i) {
         for (const std::string& line : ReadLines(folder + "host" + std::to_string(i) + ".txt")) {
             char kind[8], marker[32];
@@ -357,6 +369,8 @@ void Office(const std::string& path, const std::string& installation, double sec
                 hostSeconds += b;
             } else if (sscanf(line.c_str(), "refused %ld", &n) == 1) {
                 refusals += n;
+            } else if (line.rfind("message ", 0) == 0 && line.size() > 9 && message.empty()) {
+                message = line.substr(8);
             } else if (sscanf(line.c_str(), "%7s %31s %lf", kind, marker, &a) == 3) {
                 std::string key = std::string(kind) + " " + marker;
                 shownByAll[key] = std::max(shownByAll[key], a);
@@ -381,6 +395,8 @@ void Office(const std::string& path, const std::string& installation, double sec
            "max %.2f s; refused actions: %ld; hosts' CPU %.1f%% of a core each\n",
            latencies.size(), missed, Percentile(latencies, 0.5), Percentile(latencies, 0.99),
            Percentile(latencies, 1.0), refusals, cpu / hostSeconds / 10);
+    if (!message.empty())
+        printf("the first message box: %s", message.c_str());
 }
 
 }  // namespace
@@ -423,7 +439,7 @@ int main(int argc, char** argv)
     fflush(stdout);
     MeasureApply(path);
     fflush(stdout);
-    Office(path, installation, 30, true);
+    Office(path, installation, 60, true);
     fflush(stdout);
     Office(path, installation, seconds, false);
     return 0;

@@ -68,7 +68,8 @@ void StartFollowingChanges(HWND dialog);
 bool OnFollowTimer(HWND dialog, UINT_PTR timer);
 // Brings the list up to date at once when another program changed the book, keeping the
 // entry of that record ID selected; the panel then shows the selected entry as stored.
-void FollowChangesNow(HWND dialog, const char* shownRecordId);
+// False when the book had not changed.
+bool FollowChangesNow(HWND dialog, const char* shownRecordId);
 
 // The store's index name for a sort mode, and the string that names the order.
 const char* SortModeTag(WORD mode);

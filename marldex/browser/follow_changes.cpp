@@ -112,7 +112,31 @@ void Relist(HWND dialog, ListPlace& at)
     at.top = at.selection - shownAt;
 }
 
-void BringUpToDate(HWND dialog, const char* shownRecordId)
+// The selected entry read into the panel; false when another program's change came in
+// between the update and this read. Any other failure leaves the panel as it was, for the
+// user's next action to tell.
+bool ShowSelectedEntry(HWND dialog, HWND list)
+{
+    auto selection = SendMessageA(list, LB_GETCURSEL, 0, 0);
+    if (selection == LB_ERR) {
+        ShowCurrentRecord(dialog, currentLineText);
+        return true;
+    }
+    PhoneBookRecord stored;
+    WORD status = GETPHONEBOOKENTRY(phoneBookPath, static_cast<DWORD>(selection + 1), &stored, ListTag());
+    if (status == DIRSTORE_CHANGED_ELSEWHERE)
+        return false;
+    if (status != 0)
+        return true;
+    workingRecord = stored;
+    if (SendMessageA(list, LB_GETTEXTLEN, selection, 0) < kListLineSize)
+        SendMessageA(list, LB_GETTEXT, selection, reinterpret_cast<LPARAM>(currentLineText));
+    ShowCurrentRecord(dialog, currentLineText);
+    return true;
+}
+
+// False when the panel could not be shown for a change that came in meanwhile.
+bool BringUpToDate(HWND dialog, const char* shownRecordId)
 {
     ListPlace at{};
     at.list = GetDlgItem(dialog, IDC_PB_LIST);
@@ -147,10 +171,10 @@ void BringUpToDate(HWND dialog, const char* shownRecordId)
     }
     SendMessageA(at.list, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(at.list, nullptr, TRUE);
-    // The panel shows the selected entry as it is stored now.
-    LoadCurrentEntry(dialog);
     EnableWindow(GetDlgItem(dialog, IDOK), count > 0);
     EnableLineCommands(dialog);
+    // The panel shows the selected entry as it is stored now.
+    return ShowSelectedEntry(dialog, at.list);
 }
 
 // A press not yet released may be the start of an action on the list as it is shown.
@@ -174,13 +198,19 @@ bool BookChanged()
 
 }  // namespace
 
-void FollowChangesNow(HWND dialog, const char* shownRecordId)
+bool FollowChangesNow(HWND dialog, const char* shownRecordId)
 {
-    if (BookChanged()) {
-        following = true;
-        BringUpToDate(dialog, shownRecordId);
-        following = false;
+    // Writers that follow each other closely may change the book again before the panel
+    // is read: a few more rounds, then the next look.
+    bool followed = false;
+    following = true;
+    for (int round = 0; round < 3 && BookChanged(); ++round) {
+        followed = true;
+        if (BringUpToDate(dialog, shownRecordId))
+            break;
     }
+    following = false;
+    return followed;
 }
 
 void StartFollowingChanges(HWND dialog)

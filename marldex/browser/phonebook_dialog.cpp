@@ -200,8 +200,8 @@ BOOL OnEditClicked(HWND dialog)
     if (OpenEditDialog(instanceHandle, dialog) != IDOK) {
         // Whatever the editor left in the working record is dropped; what others changed
         // meanwhile is followed as while the dialog waits.
-        FollowChangesNow(dialog, shownRecordId);
-        LoadCurrentEntry(dialog);
+        if (!FollowChangesNow(dialog, shownRecordId))
+            LoadCurrentEntry(dialog);
         EnableOkWhenListHasLines(dialog);
         return TRUE;
     }
