@@ -48,9 +48,12 @@ public:
 
     // Every row, marked ones included, in the order.
     virtual std::vector<int64_t> Rows(Order order) = 0;
+    // The marked rows, sorted.
+    virtual std::vector<int64_t> MarkedRows() = 0;
     // How many rows the table holds, counted without any index.
     virtual size_t RowCount() = 0;
-    // Every row with its two texts (and its mark as the flag), in the order.
+    // Every row with its two texts and its mark (and its record where the backend has it
+    // at hand), in the order.
     virtual void List(Order order, Field first, Field second, Listing& listing) = 0;
     // False when there is no such row.
     virtual bool ReadRow(int64_t row, StoredRow* stored) = 0;

@@ -36,6 +36,9 @@ void Book::Attach(std::unique_ptr<Backend> backend, bool readOnlyAttribute)
 template <typename Work>
 void Book::Transact(bool writing, Work&& work)
 {
+    // A book seen damaged is not written until a check finds it sound.
+    if (writing && damaged_)
+        Fail(DIRSTORE_DAMAGED);
     for (int attempt = 1;; ++attempt) {
         bool committing = false;
         try {
@@ -55,16 +58,37 @@ void Book::Transact(bool writing, Work&& work)
         } catch (...) {
             // What was cached during the failed step may be wrong.
             orders_.Forget(false);
-            // A commit cut off may have been made: never made twice.
-            backend_->Abandon(attempt == 1 && !committing);
+            try {
+                // A commit cut off may have been made: never made twice.
+                backend_->Abandon(attempt == 1 && !committing);
+            } catch (const StoreError& error) {
+                if (error.status == DIRSTORE_DAMAGED)
+                    damaged_ = true;
+                throw;
+            }
         }
     }
 }
 
 const std::vector<int64_t>& Book::Rows(Order order)
 {
-    if (!orders_.Has(order))
-        orders_.Set(order, backend_->Rows(order));
+    if (orders_.Has(order))
+        return orders_.Get(order);
+    std::vector<int64_t> rows;
+    if (order == Order::Physical) {
+        // The physical order goes by row id.
+        rows = backend_->Rows(order);
+        if (std::adjacent_find(rows.begin(), rows.end(), std::greater_equal<int64_t>()) != rows.end())
+            Fail(DIRSTORE_DAMAGED);
+    } else {
+        // A tag's order is listed, so that it is checked as a listing is, and holds every row.
+        Listing listing(order, Field::None, Field::None, orders_.Has(Order::Physical) ? orders_.Get(Order::Physical).size() : 0);
+        backend_->List(order, Field::None, Field::None, listing);
+        if (listing.Rowids().size() != Rows(Order::Physical).size())
+            Fail(DIRSTORE_DAMAGED);
+        rows = listing.TakeRowids();
+    }
+    orders_.Set(order, std::move(rows));
     return orders_.Get(order);
 }
 
@@ -103,9 +127,22 @@ PhoneBookRecord Book::ReadVerified(int64_t row)
     return Verified(stored);
 }
 
-void Book::Write(int64_t row, const PhoneBookRecord& record)
+// A write is read back in its own transaction: it did exactly its work, or it fails.
+int64_t Book::Write(int64_t row, const PhoneBookRecord& record)
 {
-    if (backend_->WriteRow(row, record) == 0)
+    int64_t written = backend_->WriteRow(row, record);
+    StoredRow stored;
+    if (!written || (row && written != row) || !backend_->ReadRow(written, &stored) || stored.marked ||
+        memcmp(&stored.record, &record, sizeof record) != 0)
+        Fail(DIRSTORE_DAMAGED);
+    Verified(stored);
+    return written;
+}
+
+void Book::Mark(int64_t row)
+{
+    StoredRow stored;
+    if (!backend_->MarkRow(row) || !backend_->ReadRow(row, &stored) || !stored.marked)
         Fail(DIRSTORE_DAMAGED);
 }
 
@@ -138,13 +175,23 @@ void Book::AddTags()
         Transact(true, [&] { backend_->AddTags(); });
 }
 
+// The listing holds the rows and marks the orders and the marks' index hold.
+void Book::VerifyListing(Order order, const Listing& listing)
+{
+    const std::vector<int64_t>& physical = Rows(Order::Physical);
+    if (listing.Rowids().size() != physical.size() || (order == Order::Physical && listing.Rowids() != physical) ||
+        listing.MarkedRowids() != backend_->MarkedRows())
+        Fail(DIRSTORE_DAMAGED);
+}
+
 void Book::Enumerate(Order order, Field first, Field second, EntryCallback callback)
 {
     std::unique_ptr<Listing> listing;
     Transact(false, [&] {
         size_t expected = orders_.Has(Order::Physical) ? orders_.Get(Order::Physical).size() : 0;
-        listing = std::make_unique<Listing>(first, second, expected);
+        listing = std::make_unique<Listing>(order, first, second, expected);
         backend_->List(order, first, second, *listing);
+        VerifyListing(order, *listing);
         baseline_.AdoptSeenRevision();
         listed_.Listed(seenRevision_, order, first, second, *listing);
     });
@@ -168,9 +215,14 @@ DWORD Book::Find(const char* recordId)
     DWORD position = 0;
     Transact(false, [&] {
         baseline_.AdoptSeenRevision();
-        int64_t row = backend_->FindRow(KeyText(recordId, sizeof(PhoneBookRecord::recordId)));
+        std::string_view key = KeyText(recordId, sizeof(PhoneBookRecord::recordId));
+        int64_t row = backend_->FindRow(key);
         if (!row)
             Fail(DIRSTORE_NOT_FOUND);
+        // The row the key led to holds that entry, unmarked.
+        StoredRow stored;
+        if (!backend_->ReadRow(row, &stored) || stored.marked || KeyText(Verified(stored).recordId) != key)
+            Fail(DIRSTORE_DAMAGED);
         Rows(Order::Physical);
         // A row the physical order does not hold: the two disagree.
         position = orders_.PhysicalPosition(row);
@@ -195,9 +247,7 @@ void Book::Save(const char* recordId, const PhoneBookRecord& record)
     int64_t appended = 0;
     Transact(true, [&] {
         int64_t row = recordId ? backend_->FindRow(KeyText(recordId, sizeof(PhoneBookRecord::recordId))) : 0;
-        int64_t written = backend_->WriteRow(row, record);
-        if (!written)
-            Fail(DIRSTORE_DAMAGED);
+        int64_t written = Write(row, record);
         appended = row ? 0 : written;
     });
     if (appended)
@@ -219,15 +269,18 @@ void Book::MarkDeleted(DWORD position)
 {
     Transact(true, [&] {
         baseline_.RequireUnchanged();
-        if (!backend_->MarkRow(RowAt(Order::Physical, position)))
-            Fail(DIRSTORE_DAMAGED);
+        Mark(RowAt(Order::Physical, position));
     });
 }
 
 void Book::Pack()
 {
     std::vector<int64_t> removed;
-    Transact(true, [&] { removed = backend_->RemoveMarked(); });
+    // A damaged book is never packed: what it would remove is not known.
+    Transact(true, [&] {
+        VerifyWhole();
+        removed = backend_->RemoveMarked();
+    });
     orders_.Removed(removed);
     // A pack may bring old entries' keys up to date: the tags' orders are built again.
     orders_.Rewritten();
@@ -276,43 +329,54 @@ void Book::ReadAll(PhoneBookRecordProc callback, void* context)
                 Fail(DIRSTORE_LISTING_STOPPED);
         }
     });
-    if (damaged)
+    if (damaged) {
+        damaged_ = true;
         Fail(DIRSTORE_DAMAGED);
+    }
 }
 
 void Book::Check()
 {
-    Transact(false, [&] {
-        backend_->CheckIntegrity();
-        std::vector<int64_t> physical = backend_->Rows(Order::Physical);
-        bool ascending = std::adjacent_find(physical.begin(), physical.end(), std::greater_equal<int64_t>()) ==
-                         physical.end();
-        if (!ascending || physical.size() != backend_->RowCount())
+    Transact(false, [&] { VerifyWhole(); });
+    damaged_ = false;
+}
+
+void Book::VerifyWhole()
+{
+    backend_->CheckIntegrity();
+    std::vector<int64_t> physical = backend_->Rows(Order::Physical);
+    bool ascending = std::adjacent_find(physical.begin(), physical.end(), std::greater_equal<int64_t>()) ==
+                     physical.end();
+    if (!ascending || physical.size() != backend_->RowCount())
+        Fail(DIRSTORE_DAMAGED);
+    std::vector<std::array<std::string, 4>> texts(physical.size());
+    std::vector<int64_t> marked;
+    for (size_t i = 0; i < physical.size(); ++i) {
+        StoredRow row;
+        if (!backend_->ReadRow(physical[i], &row))
             Fail(DIRSTORE_DAMAGED);
-        std::vector<std::array<std::string, 4>> texts(physical.size());
-        for (size_t i = 0; i < physical.size(); ++i) {
-            StoredRow row;
-            if (!backend_->ReadRow(physical[i], &row))
-                Fail(DIRSTORE_DAMAGED);
-            Verified(row);
-            std::move(std::begin(row.keys), std::end(row.keys), texts[i].begin());
-        }
-        // Each tag must give the order its keys give.
-        std::vector<RecordKeys> keys;
-        keys.reserve(texts.size());
-        for (const std::array<std::string, 4>& row : texts)
-            keys.push_back({row[0], row[1], row[2], row[3]});
-        for (Order order : kTags) {
-            if (!backend_->HasTag(order))
-                continue;
-            std::vector<int64_t> expected;
-            expected.reserve(physical.size());
-            for (size_t index : TagOrder(keys, order))
-                expected.push_back(physical[index]);
-            if (backend_->Rows(order) != expected)
-                Fail(DIRSTORE_DAMAGED);
-        }
-    });
+        Verified(row);
+        if (row.marked)
+            marked.push_back(physical[i]);
+        std::move(std::begin(row.keys), std::end(row.keys), texts[i].begin());
+    }
+    // Each tag must give the order its keys give.
+    std::vector<RecordKeys> keys;
+    keys.reserve(texts.size());
+    for (const std::array<std::string, 4>& row : texts)
+        keys.push_back({row[0], row[1], row[2], row[3]});
+    for (Order order : kTags) {
+        if (!backend_->HasTag(order))
+            continue;
+        std::vector<int64_t> expected;
+        expected.reserve(physical.size());
+        for (size_t index : TagOrder(keys, order))
+            expected.push_back(physical[index]);
+        if (backend_->Rows(order) != expected)
+            Fail(DIRSTORE_DAMAGED);
+    }
+    if (backend_->MarkedRows() != marked)
+        Fail(DIRSTORE_DAMAGED);
 }
 
 bool Book::ChangedSinceListing()
@@ -337,8 +401,9 @@ void Book::ListChanges(Order order, Field first, Field second, ChangeCallback ca
         relist = !listed_.Follows(order, first, second);
         if (relist)
             return;
-        listing = std::make_unique<Listing>(first, second, orders_.Has(order) ? orders_.Get(order).size() : 0);
+        listing = std::make_unique<Listing>(order, first, second, orders_.Has(order) ? orders_.Get(order).size() : 0);
         backend_->List(order, first, second, *listing);
+        VerifyListing(order, *listing);
         relist = !listed_.Update(seenRevision_, *listing, &edits);
         if (relist)
             return;

@@ -61,7 +61,7 @@ public:
     // Every entry in physical order, verified, in one read of the book; the callback must
     // not call the store. DIRSTORE_DAMAGED at the end when an entry was damaged.
     void ReadAll(PhoneBookRecordProc callback, void* context);
-    // Reads the whole book: the backend's own check, every record, and every tag's order.
+    // Reads the whole book (VerifyWhole); one found sound may be written again.
     void Check();
 
     // One cheap read: whether another program changed the book since this program last
@@ -77,17 +77,23 @@ private:
     template <typename Work>
     void Transact(bool writing, Work&& work);
     const std::vector<int64_t>& Rows(Order order);
+    void VerifyListing(Order order, const Listing& listing);
     int64_t RowAt(Order order, DWORD position);
     // The row's record, its checksum and keys verified.
     PhoneBookRecord Verified(const StoredRow& stored) const;
     PhoneBookRecord ReadVerified(int64_t row);
-    void Write(int64_t row, const PhoneBookRecord& record);
+    // The row written (row, or a new one when row is 0).
+    int64_t Write(int64_t row, const PhoneBookRecord& record);
+    void Mark(int64_t row);
+    // The whole book: the backend's own check, every record, every tag's order, the marks.
+    void VerifyWhole();
     void WriteAll(const PhoneBookRecord* records, size_t count);
 
     std::unique_ptr<Backend> backend_;
     bool readOnlyAttribute_ = false;
     OrderCache orders_;
     Baseline baseline_;
+    bool damaged_ = false;  // seen damaged since the last check that found it sound
     ListedBook listed_;
     int64_t seenRevision_ = -1;  // in the last transaction
 };

@@ -19,23 +19,6 @@ namespace {
 // Enough to see a vCard's first line or a CSV's header row.
 constexpr DWORD kSniffBytes = 64 * 1024;
 
-std::string_view Key(const PhoneBookRecord& record, Field field)
-{
-    RecordKeys keys = KeysOf(record);
-    switch (field) {
-    case Field::RecordId:
-        return keys.recordId;
-    case Field::LastName:
-        return keys.lastName;
-    case Field::FirstName:
-        return keys.firstName;
-    case Field::Company:
-        return keys.company;
-    default:
-        return {};
-    }
-}
-
 // Row ids 1..count of records in a tag's order.
 std::vector<int64_t> Sorted(const std::vector<PhoneBookRecord>& records, Order order)
 {
@@ -108,9 +91,10 @@ void ContactsStore::List(Order order, Field first, Field second, Listing& listin
 {
     for (int64_t rowid : orders_[static_cast<size_t>(order)]) {
         const PhoneBookRecord& record = records_[rowid - 1];
-        std::string_view a = Key(record, first);
-        std::string_view b = Key(record, second);
-        listing.Add(rowid, 0, a.data(), a.size(), b.data(), b.size());
+        RecordKeys keys = KeysOf(record);
+        std::string_view a = FieldKey(keys, first);
+        std::string_view b = FieldKey(keys, second);
+        listing.Add(rowid, 0, a.data(), a.size(), b.data(), b.size(), &record);
     }
 }
 

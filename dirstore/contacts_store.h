@@ -34,6 +34,7 @@ public:
     void Abandon(bool) override { throw; }
 
     std::vector<int64_t> Rows(Order order) override { return orders_[static_cast<size_t>(order)]; }
+    std::vector<int64_t> MarkedRows() override { return {}; }
     size_t RowCount() override { return records_.size(); }
     void List(Order order, Field first, Field second, Listing& listing) override;
     bool ReadRow(int64_t row, StoredRow* stored) override;

@@ -373,6 +373,12 @@ std::vector<int64_t> FileStore::Rows(Order order)
         }
         rows.resize(byMark[0].size() + byMark[1].size());
         std::merge(byMark[0].begin(), byMark[0].end(), byMark[1].begin(), byMark[1].end(), rows.begin());
+        // The index must end where the table does: both ends are found in a few pages.
+        Query ends(Sql("SELECT (SELECT min(id) FROM entries), (SELECT max(id) FROM entries)"));
+        ends.Step();
+        bool agree = rows.empty() ? ends.IsNull(0) : !ends.IsNull(0) && ends.Int(0) == rows.front() && ends.Int(1) == rows.back();
+        if (!agree)
+            Fail(DIRSTORE_DAMAGED);
     } else {
         Query query(Sql(std::string("SELECT id FROM entries ORDER BY ") + TagOf(order).orderBy));
         while (query.Step())
@@ -390,18 +396,21 @@ size_t FileStore::RowCount()
 
 void FileStore::List(Order order, Field first, Field second, Listing& listing)
 {
-    // The mark is not in the tags' indexes: the marked rows are found apart, so that the
-    // listing reads the index alone.
-    std::string sql = "SELECT id, NULL";
+    // The record comes too where a checksum vouches for its keys.
+    std::string sql = "SELECT id, marked";
     for (Field field : {first, second})
         sql += std::string(", ") + (field == Field::None ? "NULL" : kColumns[static_cast<size_t>(field)]);
+    sql += version_ >= 2 ? ", CASE WHEN checksum IS NULL THEN NULL ELSE record END" : ", NULL";
     sql += std::string(" FROM entries ORDER BY ") + (order == Order::Physical ? "id" : TagOf(order).orderBy);
-    std::vector<int64_t> marked = MarkedRows();
     Query query(Sql(sql));
     while (query.Step()) {
-        int64_t row = query.Int(0);
-        WORD flag = std::binary_search(marked.begin(), marked.end(), row) ? 1 : 0;
-        listing.Add(row, flag, query.Text(2), query.Bytes(2), query.Text(3), query.Bytes(3));
+        const PhoneBookRecord* record = nullptr;
+        if (!query.IsNull(4)) {
+            if (query.Bytes(4) != sizeof(PhoneBookRecord))
+                Fail(DIRSTORE_DAMAGED);
+            record = static_cast<const PhoneBookRecord*>(query.Blob(4));
+        }
+        listing.Add(query.Int(0), query.Int(1), query.Text(2), query.Bytes(2), query.Text(3), query.Bytes(3), record);
     }
 }
 

@@ -41,6 +41,7 @@ public:
     void Abandon(bool mayRetry) override;
 
     std::vector<int64_t> Rows(Order order) override;
+    std::vector<int64_t> MarkedRows() override;
     size_t RowCount() override;
     void List(Order order, Field first, Field second, Listing& listing) override;
     bool ReadRow(int64_t row, StoredRow* stored) override;
@@ -62,7 +63,6 @@ private:
     // Ends the transaction, if one is open, and gives the next writer its turn.
     void End(const char* sql) noexcept;
     Statement& Sql(const std::string& sql);
-    std::vector<int64_t> MarkedRows();
     bool HasIndex(const char* name);
 
     std::string path_;

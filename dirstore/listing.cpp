@@ -5,11 +5,15 @@
 #include <cstring>
 
 #include "dirstore.h"
+#include "positions.h"
+#include "record_keys.h"
 
 namespace dirstore {
 
-Listing::Listing(Field first, Field second, size_t expectedRows)
-    : sizes_{first == Field::None ? 0 : FieldSize(first), second == Field::None ? 0 : FieldSize(second)},
+Listing::Listing(Order order, Field first, Field second, size_t expectedRows)
+    : order_(order),
+      fields_{first, second},
+      sizes_{first == Field::None ? 0 : FieldSize(first), second == Field::None ? 0 : FieldSize(second)},
       rowBytes_(sizes_[0] + sizes_[1])
 {
     rowids_.reserve(expectedRows);
@@ -17,20 +21,47 @@ Listing::Listing(Field first, Field second, size_t expectedRows)
     texts_.reserve(expectedRows * rowBytes_);
 }
 
-void Listing::Add(int64_t rowid, WORD flag, const char* first, size_t firstLength, const char* second,
-                  size_t secondLength)
+void Listing::Add(int64_t rowid, int64_t mark, const char* first, size_t firstLength, const char* second,
+                  size_t secondLength, const PhoneBookRecord* record)
 {
-    rowids_.push_back(rowid);
-    flags_.push_back(flag);
     const char* texts[2] = {first, second};
-    size_t lengths[2] = {firstLength, secondLength};
+    size_t lengths[2] = {first ? firstLength : 0, second ? secondLength : 0};
+    if ((mark != 0 && mark != 1) || (order_ == Order::Physical && !rowids_.empty() && rowid <= rowids_.back()))
+        Fail(DIRSTORE_DAMAGED);
+    if (record) {
+        RecordKeys keys = KeysOf(*record);
+        for (int i = 0; i < 2; ++i) {
+            if (fields_[i] != Field::None && FieldKey(keys, fields_[i]) != std::string_view(texts[i] ? texts[i] : "", lengths[i]))
+                Fail(DIRSTORE_DAMAGED);
+        }
+        if (order_ != Order::Physical) {
+            std::pair<std::string, std::string> sortKey = TagSortKey(keys, order_);
+            if (sortKeySeen_ && (sortKey < lastSortKey_ || (sortKey == lastSortKey_ && rowid <= rowids_.back())))
+                Fail(DIRSTORE_DAMAGED);
+            lastSortKey_ = std::move(sortKey);
+            sortKeySeen_ = true;
+        }
+    }
+    rowids_.push_back(rowid);
+    flags_.push_back(static_cast<WORD>(mark));
     for (int i = 0; i < 2; ++i) {
         if (!sizes_[i])
             continue;
-        size_t length = texts[i] ? std::min(lengths[i], sizes_[i] - 1) : 0;
+        size_t length = std::min(lengths[i], sizes_[i] - 1);
         texts_.insert(texts_.end(), texts[i], texts[i] + length);
         texts_.insert(texts_.end(), sizes_[i] - length, '\0');
     }
+}
+
+std::vector<int64_t> Listing::MarkedRowids() const
+{
+    std::vector<int64_t> marked;
+    for (size_t i = 0; i < rowids_.size(); ++i) {
+        if (flags_[i])
+            marked.push_back(rowids_[i]);
+    }
+    std::sort(marked.begin(), marked.end());
+    return marked;
 }
 
 void Listing::Deliver(EntryCallback callback)

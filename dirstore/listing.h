@@ -1,9 +1,16 @@
 // An enumeration read whole before the caller's callback sees any of it, so that no lock
-// is held while the caller works and the callback may call the store again.
+// is held while the caller works and the callback may call the store again. What it
+// reads is verified as it comes: a mark is 0 or 1, the physical order goes by row id, and
+// where a row's record comes with it, the texts are the record's keys and a tag's order
+// follows them; anything else is "damaged".
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
+
+#include "phonebook.h"
 
 #include "store.h"
 
@@ -11,13 +18,15 @@ namespace dirstore {
 
 class Listing {
 public:
-    Listing(Field first, Field second, size_t expectedRows);
+    Listing(Order order, Field first, Field second, size_t expectedRows);
 
-    // One row, flag 1 when it is marked; texts are cut to their fields' sizes less the
-    // terminator.
-    void Add(int64_t rowid, WORD flag, const char* first, size_t firstLength, const char* second,
-             size_t secondLength);
+    // One row as stored, with its mark and, where the backend reads it too, its record
+    // (null otherwise); texts are cut to their fields' sizes less the terminator.
+    void Add(int64_t rowid, int64_t mark, const char* first, size_t firstLength, const char* second,
+             size_t secondLength, const PhoneBookRecord* record);
     const std::vector<int64_t>& Rowids() const { return rowids_; }
+    // The marked rows' ids, sorted.
+    std::vector<int64_t> MarkedRowids() const;
     // The rows' ids in listing order; the listing keeps its texts.
     std::vector<int64_t> TakeRowids() { return std::move(rowids_); }
     // Calls back once a row; fails with DIRSTORE_LISTING_STOPPED when the callback asks.
@@ -34,6 +43,10 @@ public:
     uint64_t Shown(size_t i) const;
 
 private:
+    Order order_;
+    Field fields_[2];
+    std::pair<std::string, std::string> lastSortKey_;
+    bool sortKeySeen_ = false;
     size_t sizes_[2];
     size_t rowBytes_;
     std::vector<int64_t> rowids_;

@@ -7,10 +7,23 @@
 
 namespace dirstore {
 
-namespace {
+std::string_view FieldKey(const RecordKeys& keys, Field field)
+{
+    switch (field) {
+    case Field::RecordId:
+        return keys.recordId;
+    case Field::LastName:
+        return keys.lastName;
+    case Field::FirstName:
+        return keys.firstName;
+    case Field::Company:
+        return keys.company;
+    default:
+        return {};
+    }
+}
 
-// What a tag sorts a row by, compared byte by byte.
-std::pair<std::string, std::string> SortKeys(const RecordKeys& keys, Order order)
+std::pair<std::string, std::string> TagSortKey(const RecordKeys& keys, Order order)
 {
     switch (order) {
     case Order::RecordId:
@@ -24,14 +37,12 @@ std::pair<std::string, std::string> SortKeys(const RecordKeys& keys, Order order
     }
 }
 
-}  // namespace
-
 std::vector<size_t> TagOrder(const std::vector<RecordKeys>& keys, Order order)
 {
     std::vector<std::pair<std::string, std::string>> sortKeys;
     sortKeys.reserve(keys.size());
     for (const RecordKeys& row : keys)
-        sortKeys.push_back(SortKeys(row, order));
+        sortKeys.push_back(TagSortKey(row, order));
     std::vector<size_t> indexes(keys.size());
     for (size_t i = 0; i < indexes.size(); ++i)
         indexes[i] = i;

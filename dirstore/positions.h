@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "record_keys.h"
@@ -15,6 +17,10 @@ namespace dirstore {
 // The indexes of rows in a tag's order, from each row's keys in physical order: the order
 // every backend's tag must give.
 std::vector<size_t> TagOrder(const std::vector<RecordKeys>& keys, Order order);
+// The key a field names; empty for Field::None.
+std::string_view FieldKey(const RecordKeys& keys, Field field);
+// What a tag sorts a row by, compared byte by byte.
+std::pair<std::string, std::string> TagSortKey(const RecordKeys& keys, Order order);
 
 class OrderCache {
 public:

@@ -75,11 +75,13 @@ bool Mentions(const std::string& words, const char* what)
 }
 
 // What a failed connection attempt means for the user: a server that is not there, or
-// one (or an ODBC set-up) that turned this program down.
+// one (or an ODBC set-up: the driver manager's own words, such as a driver that is not
+// installed) that turned this program down.
 WORD ConnectStatus(const OdbcError& error)
 {
     const std::string& words = error.words;
     if (Starts(error.state, "IM") || Starts(error.state, "28") || error.state == "3D000" || error.state == "08004" ||
+        Mentions(words, "Driver Manager]") ||
         Mentions(words, "authentication") || Mentions(words, "password") || Mentions(words, "does not exist") ||
         Mentions(words, "no pg_hba.conf entry") || Mentions(words, "Data source name"))
         return DIRSTORE_SERVER_REFUSED;
@@ -129,20 +131,36 @@ void ServerStore::Connect()
 
 // Made in an empty database by the first program that opens it, under a lock so that
 // two first programs do not make them twice.
+// Made in an empty database by the first program that opens it. The programs that find
+// no tables take turns under a lock held across transactions, and each looks again in a
+// transaction begun once it holds the lock: it sees what the program before it made.
 void ServerStore::MakeTables()
 {
-    db_->Execute("SET TRANSACTION ISOLATION LEVEL READ COMMITTED");
-    Sql("SELECT pg_advisory_xact_lock(?)").Bind(kMakeTablesLock).Execute();
-    {
+    db_->Rollback();
+    Sql("SELECT pg_advisory_lock(?)").Bind(kMakeTablesLock).Execute().Close();
+    db_->Commit();
+    try {
         OdbcStatement& exists = Sql("SELECT CAST(to_regclass('phone_book') IS NOT NULL AS integer)").Execute();
-        if (exists.Fetch() && exists.Int(1) == 1)
-            return;
+        bool made = exists.Fetch() && exists.Int(1) == 1;
+        exists.Close();
+        if (!made) {
+            for (const char* sql : kCreateTables)
+                db_->Execute(sql);
+            for (const TagInfo& tag : kTags)
+                db_->Execute(tag.create);
+            Sql("INSERT INTO phone_book (format, revision) VALUES (?, 0)").Bind(kServerFormatVersion).Execute();
+        }
+        db_->Commit();
+    } catch (const OdbcError& error) {
+        if (!error.lost) {
+            db_->Rollback();
+            Sql("SELECT pg_advisory_unlock(?)").Bind(kMakeTablesLock).Execute().Close();
+            db_->Commit();
+        }
+        throw;
     }
-    for (const char* sql : kCreateTables)
-        db_->Execute(sql);
-    for (const TagInfo& tag : kTags)
-        db_->Execute(tag.create);
-    Sql("INSERT INTO phone_book (format, revision) VALUES (?, 0)").Bind(kServerFormatVersion).Execute();
+    Sql("SELECT pg_advisory_unlock(?)").Bind(kMakeTablesLock).Execute().Close();
+    db_->Commit();
 }
 
 void ServerStore::Validate()
@@ -161,15 +179,16 @@ void ServerStore::Validate()
     if (!book) {
         if (readOnlyAttribute_)
             Fail(DIRSTORE_CANNOT_CREATE);
-        // A transaction of its own, so that the rest reads the tables it made.
-        db_->Rollback();
         try {
             MakeTables();
-            db_->Commit();
         } catch (const OdbcError& error) {
             if (error.lost)
                 throw;
             db_->Rollback();
+            NoteDriverWords(error.words);
+            // No schema to make them in: the link names one that is not there.
+            if (error.state == "3F000")
+                Fail(DIRSTORE_SERVER_REFUSED);
             Fail(error.state == "42501" ? DIRSTORE_CANNOT_CREATE : DIRSTORE_UNEXPECTED);
         }
     }
@@ -179,12 +198,16 @@ void ServerStore::Validate()
             " first_name_order, company_order, record, checksum FROM phone_book_entries LIMIT 0")
             .Execute();
     } catch (const OdbcError& error) {
-        if (error.lost)
+        // A user who may not read them gets a book that cannot be changed.
+        if (error.lost || error.state == "42501")
             throw;
         Fail(DIRSTORE_NOT_PHONE_BOOK);
     }
+    // Each right a change needs (has_table_privilege with a list is true for any one).
     OdbcStatement& rights =
-        Sql("SELECT CAST(has_table_privilege('phone_book_entries', 'INSERT, UPDATE, DELETE')"
+        Sql("SELECT CAST(has_table_privilege('phone_book_entries', 'INSERT')"
+            " AND has_table_privilege('phone_book_entries', 'UPDATE')"
+            " AND has_table_privilege('phone_book_entries', 'DELETE')"
             " AND has_table_privilege('phone_book', 'UPDATE') AS integer)")
             .Execute();
     rights.Fetch();
@@ -341,13 +364,14 @@ void ServerStore::List(Order order, Field first, Field second, Listing& listing)
     KeyColumn texts[2];
     while (query.Fetch()) {
         int64_t rowid = query.Int(1);
-        WORD flag = query.Int(2) != 0 ? 1 : 0;
+        int64_t mark = query.Int(2);
         for (SQLUSMALLINT i = 0; i < 2; ++i) {
             texts[i].length = fields[i] == Field::None ? -1 : query.Bytes(3 + i, texts[i].bytes, sizeof texts[i].bytes);
             texts[i].length = std::min<SQLLEN>(texts[i].length, sizeof texts[i].bytes);
         }
-        listing.Add(rowid, flag, texts[0].length < 0 ? nullptr : texts[0].bytes, std::max<SQLLEN>(texts[0].length, 0),
-                    texts[1].length < 0 ? nullptr : texts[1].bytes, std::max<SQLLEN>(texts[1].length, 0));
+        // The records stay on the server: the listing is checked against the orders.
+        listing.Add(rowid, mark, texts[0].length < 0 ? nullptr : texts[0].bytes, std::max<SQLLEN>(texts[0].length, 0),
+                    texts[1].length < 0 ? nullptr : texts[1].bytes, std::max<SQLLEN>(texts[1].length, 0), nullptr);
     }
     query.Close();
 }
@@ -428,15 +452,19 @@ bool ServerStore::MarkRow(int64_t row)
     return changed;
 }
 
-std::vector<int64_t> ServerStore::RemoveMarked()
+std::vector<int64_t> ServerStore::MarkedRows()
 {
     std::vector<int64_t> marked;
-    {
-        OdbcStatement& query = Sql("SELECT id FROM phone_book_entries WHERE marked <> 0 ORDER BY id").Execute();
-        while (query.Fetch())
-            marked.push_back(query.Int(1));
-        query.Close();
-    }
+    OdbcStatement& query = Sql("SELECT id FROM phone_book_entries WHERE marked <> 0 ORDER BY id").Execute();
+    while (query.Fetch())
+        marked.push_back(query.Int(1));
+    query.Close();
+    return marked;
+}
+
+std::vector<int64_t> ServerStore::RemoveMarked()
+{
+    std::vector<int64_t> marked = MarkedRows();
     // A DELETE that finds nothing has no result to read.
     if (marked.empty())
         return marked;

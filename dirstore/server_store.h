@@ -31,6 +31,7 @@ public:
     void Abandon(bool mayRetry) override;
 
     std::vector<int64_t> Rows(Order order) override;
+    std::vector<int64_t> MarkedRows() override;
     size_t RowCount() override;
     void List(Order order, Field first, Field second, Listing& listing) override;
     bool ReadRow(int64_t row, StoredRow* stored) override;

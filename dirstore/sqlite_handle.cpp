@@ -34,9 +34,11 @@ WORD StatusOf(int rc, WORD schemaStatus)
         return DIRSTORE_OUT_OF_MEMORY;
     case SQLITE_IOERR:
         return rc == SQLITE_IOERR_NOMEM ? DIRSTORE_OUT_OF_MEMORY : DIRSTORE_IO_ERROR;
+    case SQLITE_CONSTRAINT:
+        // A rule of another program's (a trigger) refused the change: no damage seen.
+        return DIRSTORE_UNEXPECTED;
     case SQLITE_ERROR:
     case SQLITE_SCHEMA:
-    case SQLITE_CONSTRAINT:
     case SQLITE_MISMATCH:
         // Our statements only fail so when the tables are not the ones we made.
         return schemaStatus ? schemaStatus : DIRSTORE_DAMAGED;

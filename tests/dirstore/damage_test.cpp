@@ -108,10 +108,11 @@ struct Damage {
     bool mustBeTold;  // false where the damage may fall where nothing is read
 };
 
-std::vector<Damage> Damages()
+// ASSERT_ needs a function without a result.
+void AddDamages(std::vector<Damage>* out)
 {
+    std::vector<Damage>& damages = *out;
     const Sound& sound = SoundBook();
-    std::vector<Damage> damages;
     for (DWORD n : {0u, 7u, 23u}) {
         PhoneBookRecord record = Numbered(n);
         size_t at = sound.bytes.find(std::string(reinterpret_cast<const char*>(&record), sizeof record));
@@ -132,11 +133,38 @@ std::vector<Damage> Damages()
     }
     for (size_t cut : {size_t(1), size_t(100), size_t(sound.pageSize / 2), size_t(sound.pageSize)})
         damages.push_back({"last " + std::to_string(cut) + " bytes cut", sound.bytes.substr(0, sound.bytes.size() - cut), true});
-    for (size_t page = 2; page <= sound.bytes.size() / sound.pageSize; ++page) {
+    size_t pages = sound.bytes.size() / sound.pageSize;
+    for (size_t page = 2; page <= pages; ++page) {
         Damage zeroed{"page " + std::to_string(page) + " zeroed", sound.bytes, false};
         std::fill_n(zeroed.bytes.begin() + (page - 1) * sound.pageSize, sound.pageSize, '\0');
         damages.push_back(zeroed);
     }
+    // Pages written to each other's place, as a disk or a copy tool may.
+    for (size_t page = 2; page < pages; ++page) {
+        Damage swapped{"pages " + std::to_string(page) + " and " + std::to_string(page + 1) + " swapped", sound.bytes, false};
+        std::swap_ranges(swapped.bytes.begin() + (page - 1) * sound.pageSize, swapped.bytes.begin() + page * sound.pageSize,
+                         swapped.bytes.begin() + page * sound.pageSize);
+        damages.push_back(swapped);
+    }
+    // An entry's delete flag flipped in its row (serial type 8, the integer 0, becomes 9,
+    // the integer 1), and so marked while the index on the mark says it is not.
+    for (DWORD n : {0u, 7u, 23u}) {
+        PhoneBookRecord record = Numbered(n);
+        size_t at = sound.bytes.find(std::string(reinterpret_cast<const char*>(&record), sizeof record));
+        std::string id = "E" + std::to_string(n);
+        std::string header = {'\0', '\x08', static_cast<char>(2 * id.size() + 13)};
+        size_t flag = sound.bytes.rfind(header, at);
+        ASSERT_TRUE(flag != std::string::npos && at - flag < 64) << "entry " << n << "'s row header";
+        Damage flipped{"entry " + std::to_string(n) + " delete flag flipped", sound.bytes, true};
+        flipped.bytes[flag + 1] ^= 0x01;
+        damages.push_back(flipped);
+    }
+}
+
+std::vector<Damage> Damages()
+{
+    std::vector<Damage> damages;
+    AddDamages(&damages);
     return damages;
 }
 
@@ -156,6 +184,50 @@ TEST(DirstoreDamage, everyDamagedCopyIsToldOrReadsAsItWasAndIsNeverWritten)
         EXPECT_TRUE(told || !damage.mustBeTold) << "the damage went unnoticed";
         dirstore::CloseCachedStore();
         EXPECT_TRUE(ReadWholeFile(path) == damage.bytes) << "the damaged copy was written";
+    }
+}
+
+// A program that has not seen the damage yet packs nothing (a pack checks the whole book
+// first); once it has, every write says "damaged" and the copy is never written; and a
+// write that a program that has not seen it lets through did exactly its work.
+TEST(DirstoreDamage, aDamagedCopyIsNeverPackedNorWrittenOnceSeenAndNoWriteSucceedsUndone)
+{
+    int n = 0;
+    const PhoneBookRecord marker = Entry("Marker", "Written");
+    for (const Damage& damage : Damages()) {
+        SCOPED_TRACE(damage.name);
+        std::string path = BookPath(("written" + std::to_string(++n) + ".pbk").c_str());
+        WriteWholeFile(path, damage.bytes);
+        WORD packed = PACKPHONEBOOK(path.c_str());
+        WORD checked = CHECKPHONEBOOK(path.c_str());
+        dirstore::CloseCachedStore();
+        if (checked != DIRSTORE_DAMAGED) {
+            EXPECT_EQ(packed, DIRSTORE_OK);
+            continue;
+        }
+        EXPECT_EQ(packed, DIRSTORE_DAMAGED) << "a damaged book was packed";
+        EXPECT_TRUE(ReadWholeFile(path) == damage.bytes) << "the pack wrote the damaged copy";
+
+        ASSERT_EQ(CHECKPHONEBOOK(path.c_str()), DIRSTORE_DAMAGED);
+        DWORD count = 0;
+        GETNUMPHONEBOOKENTRIES(path.c_str(), &count);
+        EXPECT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &marker), DIRSTORE_DAMAGED);
+        EXPECT_EQ(SAVEPHONEBOOKENTRY(path.c_str(), "E7", &marker, 0), DIRSTORE_DAMAGED);
+        EXPECT_EQ(SAVEPHONEBOOKENTRIES(path.c_str(), &marker, 1), DIRSTORE_DAMAGED);
+        EXPECT_EQ(SETPHONEBOOKENTRY(path.c_str(), 1, &marker, -1, nullptr), DIRSTORE_DAMAGED);
+        EXPECT_EQ(DELETEPHONEBOOKENTRY(path.c_str(), 1, nullptr), DIRSTORE_DAMAGED);
+        EXPECT_EQ(PACKPHONEBOOK(path.c_str()), DIRSTORE_DAMAGED);
+        dirstore::CloseCachedStore();
+        EXPECT_TRUE(ReadWholeFile(path) == damage.bytes) << "a book seen damaged was written";
+
+        if (GETNUMPHONEBOOKENTRIES(path.c_str(), &count) != DIRSTORE_OK)
+            continue;
+        if (SETPHONEBOOKENTRY(path.c_str(), 1, &marker, -1, nullptr) == DIRSTORE_OK) {
+            PhoneBookRecord read;
+            EXPECT_EQ(GETPHONEBOOKENTRY(path.c_str(), 1, &read, nullptr), DIRSTORE_OK);
+            EXPECT_EQ(memcmp(&read, &marker, sizeof read), 0) << "the write said done and did not do it";
+        }
+        dirstore::CloseCachedStore();
     }
 }
 

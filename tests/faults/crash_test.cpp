@@ -188,8 +188,8 @@ std::string LogText(const std::string& path)
 
 // After a kill: the book opens, is sound, and is what the log says, or that plus the one
 // change in flight. expected becomes what the book holds.
-void CheckAfterKill(const std::string& path, const std::string& logPath, std::vector<BookEntry>* expected,
-                    int* logged, int* unlogged)
+void CheckAfterKill(FaultStore store, const std::string& path, const std::string& logPath,
+                    std::vector<BookEntry>* expected, int* logged, int* unlogged)
 {
     SCOPED_TRACE("the worker's log:\n" + LogText(logPath));
     // A fresh open, so that the store itself finds and rolls back what the kill left.
@@ -198,7 +198,10 @@ void CheckAfterKill(const std::string& path, const std::string& logPath, std::ve
     std::string problem;
     ASSERT_EQ(ReadBook(path, &actual, &problem), DIRSTORE_OK) << "the book no longer opens through the store";
     ASSERT_EQ(problem, "");
-    ASSERT_EQ(IntegrityCheck(path), "ok");
+    if (store == FaultStore::File) {
+        ASSERT_EQ(IntegrityCheck(path), "ok");
+    }
+    ASSERT_EQ(CHECKPHONEBOOK(path.c_str()), DIRSTORE_OK);
 
     std::vector<std::string> lines = LogLines(logPath);
     Change inFlight;
@@ -233,14 +236,19 @@ void CheckAfterKill(const std::string& path, const std::string& logPath, std::ve
 
 }  // namespace
 
-TEST(FaultsCrash, aKilledWriterLeavesASoundBookWithEveryLoggedChange)
+class FaultsCrash : public testing::TestWithParam<FaultStore> {};
+
+ON_EACH_FAULT_STORE(FaultsCrash);
+
+TEST_P(FaultsCrash, aKilledWriterLeavesASoundBookWithEveryLoggedChange)
 {
     unsigned long seed = FromEnvironment("MARLDEX_FAULT_SEED", GetTickCount() ^ GetCurrentProcessId());
     unsigned long kills = FromEnvironment("MARLDEX_FAULT_KILLS", 30);
     SCOPED_TRACE("seed " + std::to_string(seed) + " (MARLDEX_FAULT_SEED=" + std::to_string(seed) + " repeats it)");
     std::mt19937 random(seed);
     std::string folder = TestFolder();
-    std::string path = folder + "book.pbk";
+    std::string path = FaultBookPath(GetParam());
+    ASSERT_FALSE(path.empty());
     std::vector<BookEntry> expected;
     int logged = 0, unlogged = 0;
     for (unsigned long kill = 1; kill <= kills; ++kill) {
@@ -256,7 +264,7 @@ TEST(FaultsCrash, aKilledWriterLeavesASoundBookWithEveryLoggedChange)
         Sleep(random() % 150);
         worker.Kill();
         ASSERT_EQ(worker.ExitCode(), kKilledExitCode) << "the worker stopped by itself; its log:\n" << LogText(logPath);
-        ASSERT_NO_FATAL_FAILURE(CheckAfterKill(path, logPath, &expected, &logged, &unlogged));
+        ASSERT_NO_FATAL_FAILURE(CheckAfterKill(GetParam(), path, logPath, &expected, &logged, &unlogged));
     }
     // The workers did get to work.
     EXPECT_GT(logged, 0);

@@ -1,6 +1,9 @@
 // Fault-test entries, and reading a whole phone book through the store and through SQLite.
 #include "fault_book.h"
 
+#include "server_book.h"
+#include "test_paths.h"
+
 #include <sqlite3.h>
 
 #include <cstring>
@@ -93,4 +96,15 @@ std::string IntegrityCheck(const std::string& path)
         result = std::string("cannot check: ") + sqlite3_errmsg(db);
     sqlite3_close(db);
     return result;
+}
+
+std::string FaultStoreName(const testing::TestParamInfo<FaultStore>& info)
+{
+    return info.param == FaultStore::File ? "File" : "Server";
+}
+
+std::string FaultBookPath(FaultStore store)
+{
+    std::string path = TestFolder() + "book.pbk";
+    return store == FaultStore::File ? path : MakeServerBook(path);
 }

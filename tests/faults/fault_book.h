@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -29,6 +31,16 @@ std::ostream& operator<<(std::ostream& out, const BookEntry& entry);
 // each position. The status is that of the first call that failed; problem says what was
 // wrong with a record that is not a FaultRecord, or with the listing.
 WORD ReadBook(const std::string& path, std::vector<BookEntry>* entries, std::string* problem);
+
+// The stores the fault tests run on: a phone book file, and a server book.
+enum class FaultStore { File, Server };
+std::string FaultStoreName(const testing::TestParamInfo<FaultStore>& info);
+#define ON_EACH_FAULT_STORE(suite)                                                                           \
+    INSTANTIATE_TEST_SUITE_P(Stores, suite, testing::Values(FaultStore::File, FaultStore::Server), FaultStoreName)
+
+// The running test's book: a file in its folder, or a link file there to a new, empty
+// server book.
+std::string FaultBookPath(FaultStore store);
 
 // What SQLite's PRAGMA integrity_check says of the file: "ok" when it is sound.
 std::string IntegrityCheck(const std::string& path);

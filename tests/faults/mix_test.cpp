@@ -252,12 +252,17 @@ std::string Differences(const std::map<std::string, std::string>& expected,
 // Four writers and a lister at once. At the end every entry is there exactly once with the
 // content of its last successful write; for a shared entry that is a write that no other
 // successful write of it began after.
-TEST(FaultsConcurrency, writersAndAListerAtOnceKeepEveryEntryOnceWithItsLastWrite)
+class FaultsConcurrency : public testing::TestWithParam<FaultStore> {};
+
+ON_EACH_FAULT_STORE(FaultsConcurrency);
+
+TEST_P(FaultsConcurrency, writersAndAListerAtOnceKeepEveryEntryOnceWithItsLastWrite)
 {
     unsigned long seed = FromEnvironment("MARLDEX_FAULT_SEED", GetTickCount() ^ GetCurrentProcessId());
     SCOPED_TRACE("seed " + std::to_string(seed) + " (MARLDEX_FAULT_SEED=" + std::to_string(seed) + " repeats it)");
     std::string folder = TestFolder();
-    std::string path = folder + "book.pbk";
+    std::string path = FaultBookPath(GetParam());
+    ASSERT_FALSE(path.empty());
     for (const char* id : kSharedIds) {
         PhoneBookRecord record = FaultRecord(id, "T 0");
         ASSERT_EQ(SAVEPHONEBOOKENTRY(path.c_str(), id, &record, 0), DIRSTORE_OK);

@@ -56,8 +56,11 @@ public:
     ~HeldLock() { sqlite3_close_v2(db_); }
     HeldLock(const HeldLock&) = delete;
     HeldLock& operator=(const HeldLock&) = delete;
+    // The commit needs the file to itself: a queued writer that is just trying for the lock
+    // holds a read lock for a moment, so it waits for that (new ones are kept off meanwhile).
     void Commit()
     {
+        sqlite3_busy_timeout(db_, 30000);
         EXPECT_EQ(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
     }
 

@@ -1,0 +1,98 @@
+// What a server book's user is told when the link, the schema or the rights are not what
+// the store needs, and when a newer program changed the format.
+#include <gtest/gtest.h>
+
+#include "messages.h"
+#include "store.h"
+#include "server_book.h"
+#include "server_books.h"
+#include "test_paths.h"
+
+using Ids_ = std::vector<std::string>;
+
+namespace {
+
+// The test server's connection with its driver's name replaced.
+std::string WithDriver(const std::string& driver)
+{
+    std::string connection = TestServer();
+    size_t start = connection.find("Driver={");
+    size_t end = connection.find('}', start);
+    if (start == std::string::npos || end == std::string::npos)
+        return "";
+    return connection.substr(0, start) + "Driver={" + driver + connection.substr(end);
+}
+
+}  // namespace
+
+// The link's fault, not the server's: the user is sent to the link file, never told the
+// server may be stopped or to restore a backup.
+TEST(ServerStatuses, aMissingDriverOrSchemaIsTheLinksFault)
+{
+    struct Case {
+        const char* name;
+        std::string connection;
+    } cases[] = {
+        {"a driver that is not installed", WithDriver("No Such Phone Book Driver")},
+        {"a schema that does not exist", TestServer() + ";pqopt={options=-csearch_path=no_such_schema}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.connection.empty());
+        std::string path = TestFolder() + "link.pbk";
+        WriteLink(path, c.connection);
+        DWORD count = 0;
+        EXPECT_EQ(GETNUMPHONEBOOKENTRIES(path.c_str(), &count), DIRSTORE_SERVER_REFUSED);
+        PhoneBookRecord entry = Entry("A");
+        EXPECT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &entry), DIRSTORE_SERVER_REFUSED);
+        std::string message = dirstore::StatusMessage(DIRSTORE_SERVER_REFUSED);
+        EXPECT_NE(message.find("The server's driver said: "), std::string::npos) << message;
+    }
+}
+
+// Writable only with every right a change needs; a user who may not even read the
+// entries gets a read-only book, not "not a Phone Book".
+TEST(ServerStatuses, aBookIsWritableOnlyWithEveryRightAChangeNeeds)
+{
+    const char* revokes[] = {"REVOKE DELETE ON phone_book_entries FROM CURRENT_USER",
+                             "REVOKE UPDATE ON phone_book_entries FROM CURRENT_USER",
+                             "REVOKE INSERT ON phone_book_entries FROM CURRENT_USER",
+                             "REVOKE UPDATE ON phone_book FROM CURRENT_USER"};
+    int n = 0;
+    for (const char* revoke : revokes) {
+        SCOPED_TRACE(revoke);
+        std::string path = NewServerBook(("rights" + std::to_string(++n) + ".pbk").c_str());
+        ASSERT_FALSE(path.empty());
+        PhoneBookRecord entry = Entry("Kept");
+        ASSERT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &entry), DIRSTORE_OK);
+        ASSERT_EQ(RunOnServer(path, revoke), "");
+        dirstore::CloseCachedStore();
+        EXPECT_FALSE(ISOURPHONEBOOK(path.c_str()));
+        EXPECT_EQ(PACKPHONEBOOK(path.c_str()), DIRSTORE_READ_ONLY);
+        EXPECT_EQ(Ids(path), (Ids_{"Kept"}));
+    }
+
+    std::string path = NewServerBook("no-rights.pbk");
+    ASSERT_FALSE(path.empty());
+    PhoneBookRecord entry = Entry("Kept");
+    ASSERT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &entry), DIRSTORE_OK);
+    ASSERT_EQ(RunOnServer(path, "REVOKE ALL ON phone_book_entries, phone_book FROM CURRENT_USER"), "");
+    dirstore::CloseCachedStore();
+    DWORD count = 0;
+    EXPECT_EQ(GETNUMPHONEBOOKENTRIES(path.c_str(), &count), DIRSTORE_READ_ONLY);
+    EXPECT_FALSE(ISOURPHONEBOOK(path.c_str()));
+}
+
+// A newer program that changes the format without moving the revision is still seen by
+// the next write.
+TEST(ServerStatuses, theFormatIsCheckedInEveryWrite)
+{
+    std::string path = NewServerBook();
+    ASSERT_FALSE(path.empty());
+    PhoneBookRecord entry = Entry("Kept");
+    ASSERT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &entry), DIRSTORE_OK);
+    ASSERT_EQ(RunOnServer(path, "UPDATE phone_book SET format = format + 1"), "");
+    PhoneBookRecord other = Entry("Other");
+    EXPECT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &other), DIRSTORE_NEWER_VERSION);
+    EXPECT_TRUE(HoldsOnServer(path, "(SELECT count(*) FROM phone_book_entries) = 1")) << "the newer book was written";
+}
