@@ -402,6 +402,9 @@ void Book::ListChanges(Order order, Field first, Field second, ChangeCallback ca
         if (relist)
             return;
         listing = std::make_unique<Listing>(order, first, second, orders_.Has(order) ? orders_.Get(order).size() : 0);
+        // The rows whose texts stayed were verified when they were listed; the others are
+        // read and verified below.
+        listing->LeaveRecords();
         backend_->List(order, first, second, *listing);
         VerifyListing(order, *listing);
         relist = !listed_.Update(seenRevision_, *listing, &edits);
@@ -410,9 +413,12 @@ void Book::ListChanges(Order order, Field first, Field second, ChangeCallback ca
         // A row that comes in is named by its record ID, so that the caller knows an entry
         // that moved.
         for (ListingEdit& edit : edits) {
-            StoredRow stored;
-            if (edit.change != PHONEBOOK_CHANGE_REMOVE && backend_->ReadRow(listing->Rowids()[edit.row], &stored))
-                edit.recordId = stored.keys[0];
+            if (edit.change == PHONEBOOK_CHANGE_REMOVE)
+                continue;
+            PhoneBookRecord record = ReadVerified(listing->Rowids()[edit.row]);
+            if (!listing->ShowsKeysOf(edit.row, record))
+                Fail(DIRSTORE_DAMAGED);
+            edit.recordId = std::string(KeysOf(record).recordId);
         }
         baseline_.AdoptSeenRevision();
     });

@@ -400,7 +400,7 @@ void FileStore::List(Order order, Field first, Field second, Listing& listing)
     std::string sql = "SELECT id, marked";
     for (Field field : {first, second})
         sql += std::string(", ") + (field == Field::None ? "NULL" : kColumns[static_cast<size_t>(field)]);
-    sql += version_ >= 2 ? ", CASE WHEN checksum IS NULL THEN NULL ELSE record END" : ", NULL";
+    sql += version_ >= 2 && listing.WithRecords() ? ", CASE WHEN checksum IS NULL THEN NULL ELSE record END" : ", NULL";
     sql += std::string(" FROM entries ORDER BY ") + (order == Order::Physical ? "id" : TagOf(order).orderBy);
     Query query(Sql(sql));
     while (query.Step()) {

@@ -78,6 +78,17 @@ void Listing::Deliver(EntryCallback callback)
     }
 }
 
+bool Listing::ShowsKeysOf(size_t i, const PhoneBookRecord& record) const
+{
+    RecordKeys keys = KeysOf(record);
+    const char* texts[2] = {First(i), Second(i)};
+    for (int k = 0; k < 2; ++k) {
+        if (fields_[k] != Field::None && FieldKey(keys, fields_[k]) != std::string_view(texts[k]))
+            return false;
+    }
+    return true;
+}
+
 uint64_t Listing::Shown(size_t i) const
 {
     // FNV-1a over the row's texts as delivered (padded with zeros) and its flag.

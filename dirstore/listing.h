@@ -32,6 +32,13 @@ public:
     // Calls back once a row; fails with DIRSTORE_LISTING_STOPPED when the callback asks.
     void Deliver(EntryCallback callback);
 
+    // A listing that brings an earlier one up to date reads no records: only the rows whose
+    // texts changed are read, and verified, apart (ShowsKeysOf).
+    void LeaveRecords() { withRecords_ = false; }
+    bool WithRecords() const { return withRecords_; }
+    // Whether row i's texts are the record's keys.
+    bool ShowsKeysOf(size_t i, const PhoneBookRecord& record) const;
+
     // Row i's texts (null for a field not listed) and flag.
     const char* First(size_t i) const { return sizes_[0] ? texts_.data() + i * rowBytes_ : nullptr; }
     const char* Second(size_t i) const { return sizes_[1] ? texts_.data() + i * rowBytes_ + sizes_[0] : nullptr; }
@@ -47,6 +54,7 @@ private:
     Field fields_[2];
     std::pair<std::string, std::string> lastSortKey_;
     bool sortKeySeen_ = false;
+    bool withRecords_ = true;
     size_t sizes_[2];
     size_t rowBytes_;
     std::vector<int64_t> rowids_;
