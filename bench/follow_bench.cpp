@@ -296,6 +296,12 @@ void MeasureApply(const std::string& path)
         HANDLE writer = Start(arguments);
         WaitForSingleObject(writer, INFINITE);
         CloseHandle(writer);
+        {
+            double t0 = bench::NowMs();
+            BOOL changed = FALSE;
+            HASPHONEBOOKCHANGED(path.c_str(), &changed);
+            fprintf(stderr, "check %.1f ms (%d)\n", bench::NowMs() - t0, changed);
+        }
         start = bench::NowMs();
         SendMessageA(applyList, WM_SETREDRAW, FALSE, 0);
         bench::Check(ENUMPHONEBOOKCHANGES(path.c_str(), ApplyToList, field, nullptr, tag) == 0, "the changes");

@@ -396,12 +396,17 @@ size_t FileStore::RowCount()
 
 void FileStore::List(Order order, Field first, Field second, Listing& listing)
 {
-    // The record comes too where a checksum vouches for its keys.
-    std::string sql = "SELECT id, marked";
+    // The record comes too where a checksum vouches for its keys. A listing without records
+    // reads the tag's index alone: the mark, which is not in it, comes from its own index.
+    bool records = version_ >= 2 && listing.WithRecords();
+    std::string sql = listing.WithRecords() ? "SELECT id, marked" : "SELECT id, 0";
     for (Field field : {first, second})
         sql += std::string(", ") + (field == Field::None ? "NULL" : kColumns[static_cast<size_t>(field)]);
-    sql += version_ >= 2 && listing.WithRecords() ? ", CASE WHEN checksum IS NULL THEN NULL ELSE record END" : ", NULL";
+    sql += records ? ", CASE WHEN checksum IS NULL THEN NULL ELSE record END" : ", NULL";
     sql += std::string(" FROM entries ORDER BY ") + (order == Order::Physical ? "id" : TagOf(order).orderBy);
+    std::vector<int64_t> marked;
+    if (!listing.WithRecords())
+        marked = MarkedRows();
     Query query(Sql(sql));
     while (query.Step()) {
         const PhoneBookRecord* record = nullptr;
@@ -410,7 +415,9 @@ void FileStore::List(Order order, Field first, Field second, Listing& listing)
                 Fail(DIRSTORE_DAMAGED);
             record = static_cast<const PhoneBookRecord*>(query.Blob(4));
         }
-        listing.Add(query.Int(0), query.Int(1), query.Text(2), query.Bytes(2), query.Text(3), query.Bytes(3), record);
+        int64_t row = query.Int(0);
+        int64_t mark = listing.WithRecords() ? query.Int(1) : std::binary_search(marked.begin(), marked.end(), row);
+        listing.Add(row, mark, query.Text(2), query.Bytes(2), query.Text(3), query.Bytes(3), record);
     }
 }
 
