@@ -183,6 +183,34 @@ TEST_P(FollowBookTest, waitsWhileSearchAndTheEditorAreOpenAndFollowsOnceBack)
     Select(script, &caller);
 }
 
+// A minimised Phone Book does not look; restored, it follows at once.
+TEST_P(FollowBookTest, aMinimisedPhoneBookWaitsUntilItIsRestored)
+{
+    Open(GetParam());
+    SetIniSortMode("601");
+    AddOffice();
+    PhoneBookRecord caller = Entry("B", "Brown");
+    DialogScript script;
+    script.Timeout(kFollowBound)
+        .WaitFor("Phone Book")
+        .Do([&](HWND window) {
+            ShowWindow(window, SW_MINIMIZE);
+            ASSERT_EQ(RunOtherProgram("add", BookPath(), "AA=Aaron"), 0u);
+        })
+        .Pause(kTwoLooks)
+        .Do([](HWND window) {
+            EXPECT_EQ(DialogView(window).Items(IDC_PB_LIST), (Lines{"Adams", "Brown", "Clark", "Young"}));
+            ShowWindow(window, SW_RESTORE);
+        })
+        .WaitUntil("Aaron in the list", [](const DialogView& view) { return view.Items(IDC_PB_LIST).size() == 5; })
+        .Inspect([](const DialogView& view) {
+            EXPECT_EQ(view.Selection(IDC_PB_LIST), 2);
+            EXPECT_EQ(view.Text(IDC_PB_RECORD_ID), "B");
+        })
+        .Click(IDCANCEL);
+    Select(script, &caller);
+}
+
 // Lines added above the ones shown push nothing out of view: the first line shown is the
 // same entry as before, and so is the selected one.
 TEST_P(FollowBookTest, theLinesShownStayWhereTheyAre)
