@@ -16,6 +16,7 @@
 #include "bench_common.h"
 #include "dirstore.h"
 #include "file_store.h"
+#include "record_keys.h"
 #include "server_bench.h"
 
 namespace {
@@ -146,11 +147,14 @@ void Measure(const std::string& folder, size_t count)
         });
         GETNUMPHONEBOOKENTRIES(p, &after);
         Check(before == after, "saving an existing entry kept the count");
-        Stmt floor(plain, "UPDATE entries SET record = ?1 WHERE id = (SELECT id FROM entries WHERE record_id = ?2)");
+        // The record with its checksum, as the store keeps it: a book whose record and
+        // checksum disagree is damaged, and the pack after refuses it.
+        Stmt floor(plain, "UPDATE entries SET record = ?1, checksum = ?3 WHERE id = (SELECT id FROM entries WHERE record_id = ?2)");
         sqlite3_bind_text(floor.stmt, 2, record.recordId, -1, SQLITE_TRANSIENT);
         double plainMs = bench::MedianMs(writeRuns, [&] {
             record.breakTime++;  // an unchanged row is not written at all
             sqlite3_bind_blob(floor.stmt, 1, &record, sizeof record, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(floor.stmt, 3, dirstore::RecordChecksum(&record, sizeof record));
             floor.Run();
         });
         Check(sqlite3_changes(plain) == 1, "the plain update changed one entry");

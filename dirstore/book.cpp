@@ -86,7 +86,10 @@ const std::vector<int64_t>& Book::Rows(Order order)
         backend_->List(order, Field::None, Field::None, listing);
         if (listing.Rowids().size() != Rows(Order::Physical).size())
             Fail(DIRSTORE_DAMAGED);
-        rows = listing.TakeRowids();
+        std::vector<uint32_t> keyHashes = listing.TakeKeyHashes();
+        SampleAgainstRows(order, listing.Rowids(), keyHashes);
+        orders_.Set(order, listing.TakeRowids(), std::move(keyHashes));
+        return orders_.Get(order);
     }
     orders_.Set(order, std::move(rows));
     return orders_.Get(order);
@@ -118,13 +121,22 @@ PhoneBookRecord Book::Verified(const StoredRow& stored) const
     return stored.record;
 }
 
-PhoneBookRecord Book::ReadVerified(int64_t row)
+// A tag's listing comes from its index alone: a few of its rows, spread over it, must hold
+// in the table the keys the index gave them (an index whose pages are another's fails).
+void Book::SampleAgainstRows(Order order, const std::vector<int64_t>& rows, const std::vector<uint32_t>& keyHashes)
 {
-    StoredRow stored;
-    // The order named this row: if it is gone, the order and the table disagree.
-    if (!backend_->ReadRow(row, &stored))
-        Fail(DIRSTORE_DAMAGED);
-    return Verified(stored);
+    const size_t kSamples = 8;
+    if (keyHashes.size() != rows.size() || rows.empty())
+        return;
+    for (size_t i = 0; i < kSamples; ++i) {
+        size_t at = (rows.size() - 1) * i / (kSamples - 1);
+        StoredRow stored;
+        if (!backend_->ReadRow(rows[at], &stored))
+            Fail(DIRSTORE_DAMAGED);
+        RecordKeys keys{stored.keys[0], stored.keys[1], stored.keys[2], stored.keys[3]};
+        if (keyHashes[at] != KeyHash(TagSortKey(keys, order)))
+            Fail(DIRSTORE_DAMAGED);
+    }
 }
 
 // A write is read back in its own transaction: it did exactly its work, or it fails.
@@ -182,6 +194,8 @@ void Book::VerifyListing(Order order, const Listing& listing)
     if (listing.Rowids().size() != physical.size() || (order == Order::Physical && listing.Rowids() != physical) ||
         listing.MarkedRowids() != backend_->MarkedRows())
         Fail(DIRSTORE_DAMAGED);
+    if (order != Order::Physical)
+        SampleAgainstRows(order, listing.Rowids(), listing.KeyHashes());
 }
 
 void Book::Enumerate(Order order, Field first, Field second, EntryCallback callback)
@@ -195,7 +209,8 @@ void Book::Enumerate(Order order, Field first, Field second, EntryCallback callb
         baseline_.AdoptSeenRevision();
         listed_.Listed(seenRevision_, order, first, second, *listing);
     });
-    orders_.Set(order, listing->TakeRowids());
+    std::vector<uint32_t> keyHashes = listing->TakeKeyHashes();
+    orders_.Set(order, listing->TakeRowids(), std::move(keyHashes));
     // Only the listing's own memory from here on: the callback may use other books.
     listing->Deliver(callback);
 }
@@ -205,7 +220,16 @@ void Book::Read(Order order, DWORD position, PhoneBookRecord* record)
     PhoneBookRecord read;
     Transact(false, [&] {
         baseline_.RequireUnchanged();
-        read = ReadVerified(RowAt(order, position));
+        StoredRow stored;
+        int64_t row = RowAt(order, position);
+        if (!backend_->ReadRow(row, &stored))
+            Fail(DIRSTORE_DAMAGED);
+        read = Verified(stored);
+        // The record read at a tag's position must have the keys the tag holds there.
+        const std::vector<uint32_t>& keyHashes = orders_.KeyHashes(order);
+        RecordKeys keys{stored.keys[0], stored.keys[1], stored.keys[2], stored.keys[3]};
+        if (!keyHashes.empty() && keyHashes[position - 1] != KeyHash(TagSortKey(keys, order)))
+            Fail(DIRSTORE_DAMAGED);
     });
     *record = read;
 }
@@ -313,17 +337,17 @@ void Book::ReadAll(PhoneBookRecordProc callback, void* context)
             StoredRow stored;
             WORD status = DIRSTORE_OK;
             PhoneBookRecord record;
-            bool found = backend_->ReadRow(rows[i], &stored);
             try {
-                if (!found)
+                if (!backend_->ReadRow(rows[i], &stored))
                     Fail(DIRSTORE_DAMAGED);
                 record = Verified(stored);
             } catch (const StoreError& error) {
+                // This entry is damaged; the others still come.
                 status = error.status;
                 memset(&record, 0, sizeof record);
                 damaged = true;
             }
-            std::string recordId = found ? stored.keys[0] : std::string();
+            const std::string& recordId = stored.keys[0];
             if (callback(context, static_cast<DWORD>(i + 1), stored.marked ? 1 : 0, status, recordId.c_str(),
                          &record) != 0)
                 Fail(DIRSTORE_LISTING_STOPPED);
@@ -402,9 +426,6 @@ void Book::ListChanges(Order order, Field first, Field second, ChangeCallback ca
         if (relist)
             return;
         listing = std::make_unique<Listing>(order, first, second, orders_.Has(order) ? orders_.Get(order).size() : 0);
-        // The rows whose texts stayed were verified when they were listed; the others are
-        // read and verified below.
-        listing->LeaveRecords();
         backend_->List(order, first, second, *listing);
         VerifyListing(order, *listing);
         relist = !listed_.Update(seenRevision_, *listing, &edits);
@@ -415,7 +436,11 @@ void Book::ListChanges(Order order, Field first, Field second, ChangeCallback ca
         for (ListingEdit& edit : edits) {
             if (edit.change == PHONEBOOK_CHANGE_REMOVE)
                 continue;
-            PhoneBookRecord record = ReadVerified(listing->Rowids()[edit.row]);
+            StoredRow stored;
+            // The listing named this row: if it is gone, the order and the table disagree.
+            if (!backend_->ReadRow(listing->Rowids()[edit.row], &stored))
+                Fail(DIRSTORE_DAMAGED);
+            PhoneBookRecord record = Verified(stored);
             if (!listing->ShowsKeysOf(edit.row, record))
                 Fail(DIRSTORE_DAMAGED);
             edit.recordId = std::string(KeysOf(record).recordId);
@@ -428,7 +453,9 @@ void Book::ListChanges(Order order, Field first, Field second, ChangeCallback ca
     }
     if (!listing)
         return;
-    orders_.Set(order, listing->Rowids());
+    const std::vector<uint32_t>& keyHashes = listing->KeyHashes();
+    orders_.Set(order, listing->Rowids(),
+                keyHashes.size() == listing->Rowids().size() ? keyHashes : std::vector<uint32_t>());
     DeliverEdits(edits, *listing, callback);
 }
 

@@ -81,10 +81,10 @@ private:
     int64_t RowAt(Order order, DWORD position);
     // The row's record, its checksum and keys verified.
     PhoneBookRecord Verified(const StoredRow& stored) const;
-    PhoneBookRecord ReadVerified(int64_t row);
     // The row written (row, or a new one when row is 0).
     int64_t Write(int64_t row, const PhoneBookRecord& record);
     void Mark(int64_t row);
+    void SampleAgainstRows(Order order, const std::vector<int64_t>& rows, const std::vector<uint32_t>& keyHashes);
     // The whole book: the backend's own check, every record, every tag's order, the marks.
     void VerifyWhole();
     void WriteAll(const PhoneBookRecord* records, size_t count);

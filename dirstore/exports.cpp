@@ -65,6 +65,14 @@ ListingArguments RequireListing(const void* callback, const char* field1, const 
     return listing;
 }
 
+// The records of a batch: none, or count of them.
+const PhoneBookRecord* Batch(const PhoneBookRecord* records, DWORD count)
+{
+    if (!records && count)
+        dirstore::Fail(DIRSTORE_BAD_ARGUMENT);
+    return records;
+}
+
 }  // namespace
 
 extern "C" {
@@ -179,11 +187,7 @@ WORD WINAPI PACKPHONEBOOK(const char* path)
 
 WORD WINAPI SAVEPHONEBOOKENTRIES(const char* path, const PhoneBookRecord* records, DWORD count)
 {
-    return Run(path, [&] {
-        if (!records && count)
-            dirstore::Fail(DIRSTORE_BAD_ARGUMENT);
-        OpenStore(path).SaveAll(records, count);
-    });
+    return Run(path, [&] { OpenStore(path).SaveAll(Batch(records, count), count); });
 }
 
 WORD WINAPI CHECKPHONEBOOK(const char* path)
@@ -202,11 +206,7 @@ WORD WINAPI READPHONEBOOKENTRIES(const char* path, PhoneBookRecordProc callback,
 
 WORD WINAPI SAVEPHONEBOOKENTRIESIFUNCHANGED(const char* path, const PhoneBookRecord* records, DWORD count)
 {
-    return Run(path, [&] {
-        if (!records && count)
-            dirstore::Fail(DIRSTORE_BAD_ARGUMENT);
-        OpenStore(path).SaveAllIfUnchanged(records, count);
-    });
+    return Run(path, [&] { OpenStore(path).SaveAllIfUnchanged(Batch(records, count), count); });
 }
 
 WORD WINAPI RELEASEPHONEBOOK(const char* path)

@@ -219,6 +219,27 @@ void FileStore::Connect()
     uint64_t index;
     if (FileIdentity(path_, &volume, &index))
         identity_ = static_cast<int64_t>((volume * 2654435761u ^ index ^ index >> 32) & 0x7FFFFFFF) << 32;
+    // SQLite keeps the change counter only outside WAL mode: a book another program put in
+    // that mode is put back when this program may write it, else its revisions are this
+    // connection's own, so that its positions go stale with the connection.
+    if (JournalMode() == "wal" && WriteRefusal() == DIRSTORE_OK) {
+        try {
+            db_.Execute("PRAGMA journal_mode = DELETE");
+        } catch (const StoreError&) {
+            // Another program has it open: read as it is.
+        }
+    }
+    if (JournalMode() == "wal") {
+        static int64_t connections = 0;
+        walConnection_ = ++connections;
+    }
+}
+
+std::string FileStore::JournalMode()
+{
+    Query mode(Sql("PRAGMA journal_mode"));
+    const char* text = mode.Step() ? mode.Text(0) : nullptr;
+    return text ? text : "";
 }
 
 void FileStore::Validate()
@@ -291,6 +312,11 @@ Statement& FileStore::Sql(const std::string& sql)
 // Read through SQLite's own handle, under the transaction's lock.
 int64_t FileStore::ChangeCounter()
 {
+    if (walConnection_) {
+        Query version(Sql("PRAGMA data_version"));
+        version.Step();
+        return -(walConnection_ << 32 | version.Int(0));
+    }
     sqlite3_file* file = nullptr;
     db_.Check(sqlite3_file_control(db_.Get(), "main", SQLITE_FCNTL_FILE_POINTER, &file));
     unsigned char bytes[4];
@@ -394,30 +420,55 @@ size_t FileStore::RowCount()
     return static_cast<size_t>(query.Int(0));
 }
 
+namespace {
+
+// The key columns each tag's index holds, in the order of RecordKeys.
+const char* const kTagKeyColumns[][2] = {{"record_id", nullptr}, {"last_name", "first_name"}, {"company", nullptr}};
+
+std::string_view ColumnView(const Query& query, int column)
+{
+    const char* text = query.Text(column);
+    return text ? std::string_view(text, static_cast<size_t>(query.Bytes(column))) : std::string_view();
+}
+
+}  // namespace
+
+// The physical order walks the table, with each row's record where a checksum vouches for
+// its keys; a tag's order walks its index alone, with the keys it holds and the marks from
+// the index on the mark, so that no record is looked up row by row.
 void FileStore::List(Order order, Field first, Field second, Listing& listing)
 {
-    // The record comes too where a checksum vouches for its keys. A listing without records
-    // reads the tag's index alone: the mark, which is not in it, comes from its own index.
-    bool records = version_ >= 2 && listing.WithRecords();
-    std::string sql = listing.WithRecords() ? "SELECT id, marked" : "SELECT id, 0";
+    std::string sql = order == Order::Physical ? "SELECT id, marked" : "SELECT id, 0";
     for (Field field : {first, second})
         sql += std::string(", ") + (field == Field::None ? "NULL" : kColumns[static_cast<size_t>(field)]);
-    sql += records ? ", CASE WHEN checksum IS NULL THEN NULL ELSE record END" : ", NULL";
-    sql += std::string(" FROM entries ORDER BY ") + (order == Order::Physical ? "id" : TagOf(order).orderBy);
-    std::vector<int64_t> marked;
-    if (!listing.WithRecords())
-        marked = MarkedRows();
+    if (order == Order::Physical) {
+        sql += version_ >= 2 ? ", CASE WHEN checksum IS NULL THEN NULL ELSE record END" : ", NULL";
+        sql += " FROM entries ORDER BY id";
+    } else {
+        const char* const* keys = kTagKeyColumns[static_cast<size_t>(order) - 1];
+        sql += std::string(", NULL, ") + keys[0] + ", " + (keys[1] ? keys[1] : "NULL");
+        sql += std::string(" FROM entries ") + (HasIndex(TagOf(order).index) ? "INDEXED BY " + std::string(TagOf(order).index) : "") +
+               " ORDER BY " + TagOf(order).orderBy;
+    }
+    std::vector<int64_t> marked = order == Order::Physical ? std::vector<int64_t>() : MarkedRows();
     Query query(Sql(sql));
     while (query.Step()) {
+        int64_t rowid = query.Int(0);
+        int64_t mark = order == Order::Physical ? query.Int(1) : std::binary_search(marked.begin(), marked.end(), rowid);
         const PhoneBookRecord* record = nullptr;
-        if (!query.IsNull(4)) {
+        RecordKeys keys;
+        if (order != Order::Physical) {
+            std::string_view a = ColumnView(query, 5), b = ColumnView(query, 6);
+            keys = order == Order::RecordId ? RecordKeys{a, {}, {}, {}}
+                   : order == Order::Name   ? RecordKeys{{}, a, b, {}}
+                                            : RecordKeys{{}, {}, {}, a};
+        } else if (!query.IsNull(4)) {
             if (query.Bytes(4) != sizeof(PhoneBookRecord))
                 Fail(DIRSTORE_DAMAGED);
             record = static_cast<const PhoneBookRecord*>(query.Blob(4));
         }
-        int64_t row = query.Int(0);
-        int64_t mark = listing.WithRecords() ? query.Int(1) : std::binary_search(marked.begin(), marked.end(), row);
-        listing.Add(row, mark, query.Text(2), query.Bytes(2), query.Text(3), query.Bytes(3), record);
+        listing.Add(rowid, mark, query.Text(2), query.Bytes(2), query.Text(3), query.Bytes(3), record,
+                    order == Order::Physical ? nullptr : &keys);
     }
 }
 
@@ -520,12 +571,13 @@ bool FileStore::ReadRow(int64_t row, StoredRow* stored)
     query.Bind(1, row);
     if (!query.Step())
         return false;
+    // The keys first: a row whose record is cut still says whose it was.
+    for (int i = 0; i < 4; ++i)
+        stored->keys[i] = ColumnText(query, 2 + i);
     if (query.Bytes(0) != sizeof stored->record)
         Fail(DIRSTORE_DAMAGED);
     memcpy(&stored->record, query.Blob(0), sizeof stored->record);
     stored->marked = query.Int(1) != 0;
-    for (int i = 0; i < 4; ++i)
-        stored->keys[i] = ColumnText(query, 2 + i);
     // Entries written before checksums were kept have none until they are next written.
     stored->checksummed = !query.IsNull(6);
     stored->checksum = static_cast<uint32_t>(query.Int(6));

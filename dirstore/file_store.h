@@ -60,6 +60,7 @@ private:
     void UpgradeFormat();
     void ChecksumOldEntries();
     int64_t ChangeCounter();
+    std::string JournalMode();
     // Ends the transaction, if one is open, and gives the next writer its turn.
     void End(const char* sql) noexcept;
     Statement& Sql(const std::string& sql);
@@ -74,6 +75,7 @@ private:
     WriterTurns writerTurns_;
     bool turnHeld_ = false;
     int64_t identity_ = 0;  // of the file, so that a file put in its place has other revisions
+    int64_t walConnection_ = 0;  // this connection's number when the book is in WAL mode
     std::map<std::string, std::unique_ptr<Statement>> statements_;
 };
 

@@ -22,25 +22,29 @@ Listing::Listing(Order order, Field first, Field second, size_t expectedRows)
 }
 
 void Listing::Add(int64_t rowid, int64_t mark, const char* first, size_t firstLength, const char* second,
-                  size_t secondLength, const PhoneBookRecord* record)
+                  size_t secondLength, const PhoneBookRecord* record, const RecordKeys* orderKeys)
 {
     const char* texts[2] = {first, second};
     size_t lengths[2] = {first ? firstLength : 0, second ? secondLength : 0};
     if ((mark != 0 && mark != 1) || (order_ == Order::Physical && !rowids_.empty() && rowid <= rowids_.back()))
         Fail(DIRSTORE_DAMAGED);
+    RecordKeys recordKeys;
     if (record) {
-        RecordKeys keys = KeysOf(*record);
+        recordKeys = KeysOf(*record);
         for (int i = 0; i < 2; ++i) {
-            if (fields_[i] != Field::None && FieldKey(keys, fields_[i]) != std::string_view(texts[i] ? texts[i] : "", lengths[i]))
+            if (fields_[i] != Field::None &&
+                FieldKey(recordKeys, fields_[i]) != std::string_view(texts[i] ? texts[i] : "", lengths[i]))
                 Fail(DIRSTORE_DAMAGED);
         }
-        if (order_ != Order::Physical) {
-            std::pair<std::string, std::string> sortKey = TagSortKey(keys, order_);
-            if (sortKeySeen_ && (sortKey < lastSortKey_ || (sortKey == lastSortKey_ && rowid <= rowids_.back())))
-                Fail(DIRSTORE_DAMAGED);
-            lastSortKey_ = std::move(sortKey);
-            sortKeySeen_ = true;
-        }
+        orderKeys = &recordKeys;
+    }
+    if (orderKeys && order_ != Order::Physical) {
+        std::pair<std::string, std::string> sortKey = TagSortKey(*orderKeys, order_);
+        if (sortKeySeen_ && (sortKey < lastSortKey_ || (sortKey == lastSortKey_ && rowid <= rowids_.back())))
+            Fail(DIRSTORE_DAMAGED);
+        keyHashes_.push_back(KeyHash(sortKey));
+        lastSortKey_ = std::move(sortKey);
+        sortKeySeen_ = true;
     }
     rowids_.push_back(rowid);
     flags_.push_back(static_cast<WORD>(mark));

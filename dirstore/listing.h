@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "phonebook.h"
+#include "record_keys.h"
 
 #include "store.h"
 
@@ -21,9 +22,13 @@ public:
     Listing(Order order, Field first, Field second, size_t expectedRows);
 
     // One row as stored, with its mark and, where the backend reads it too, its record
-    // (null otherwise); texts are cut to their fields' sizes less the terminator.
+    // (null otherwise), or else the keys the tag's order holds for it (null when none);
+    // texts are cut to their fields' sizes less the terminator.
     void Add(int64_t rowid, int64_t mark, const char* first, size_t firstLength, const char* second,
-             size_t secondLength, const PhoneBookRecord* record);
+             size_t secondLength, const PhoneBookRecord* record, const RecordKeys* orderKeys = nullptr);
+    const std::vector<uint32_t>& KeyHashes() const { return keyHashes_; }
+    // The hash of each row's tag keys (KeyHash), when every row came with them.
+    std::vector<uint32_t> TakeKeyHashes() { return keyHashes_.size() == rowids_.size() ? std::move(keyHashes_) : std::vector<uint32_t>(); }
     const std::vector<int64_t>& Rowids() const { return rowids_; }
     // The marked rows' ids, sorted.
     std::vector<int64_t> MarkedRowids() const;
@@ -32,10 +37,6 @@ public:
     // Calls back once a row; fails with DIRSTORE_LISTING_STOPPED when the callback asks.
     void Deliver(EntryCallback callback);
 
-    // A listing that brings an earlier one up to date reads no records: only the rows whose
-    // texts changed are read, and verified, apart (ShowsKeysOf).
-    void LeaveRecords() { withRecords_ = false; }
-    bool WithRecords() const { return withRecords_; }
     // Whether row i's texts are the record's keys.
     bool ShowsKeysOf(size_t i, const PhoneBookRecord& record) const;
 
@@ -54,12 +55,12 @@ private:
     Field fields_[2];
     std::pair<std::string, std::string> lastSortKey_;
     bool sortKeySeen_ = false;
-    bool withRecords_ = true;
     size_t sizes_[2];
     size_t rowBytes_;
     std::vector<int64_t> rowids_;
     std::vector<char> texts_;
     std::vector<WORD> flags_;
+    std::vector<uint32_t> keyHashes_;
 };
 
 }  // namespace dirstore

@@ -51,10 +51,17 @@ std::vector<size_t> TagOrder(const std::vector<RecordKeys>& keys, Order order)
     return indexes;
 }
 
-void OrderCache::Set(Order order, std::vector<int64_t> rowids) noexcept
+uint32_t KeyHash(const std::pair<std::string, std::string>& sortKey)
+{
+    std::string both = sortKey.first + '\0' + sortKey.second;
+    return RecordChecksum(both.data(), both.size());
+}
+
+void OrderCache::Set(Order order, std::vector<int64_t> rowids, std::vector<uint32_t> keyHashes) noexcept
 {
     List& list = lists_[Index(order)];
     list.rowids = std::move(rowids);
+    list.keyHashes = std::move(keyHashes);
     list.built = true;
 }
 
@@ -63,6 +70,7 @@ void OrderCache::Forget(bool keepPhysical) noexcept
     for (size_t i = keepPhysical ? 1 : 0; i < 4; ++i) {
         lists_[i].built = false;
         std::vector<int64_t>().swap(lists_[i].rowids);
+        std::vector<uint32_t>().swap(lists_[i].keyHashes);
     }
 }
 
@@ -82,17 +90,13 @@ void OrderCache::Appended(int64_t rowid) noexcept
 
 void OrderCache::Removed(const std::vector<int64_t>& sortedRowids) noexcept
 {
-    if (sortedRowids.empty())
-        return;
-    for (List& list : lists_) {
-        if (!list.built)
-            continue;
-        list.rowids.erase(std::remove_if(list.rowids.begin(), list.rowids.end(),
-                                         [&](int64_t rowid) {
-                                             return std::binary_search(sortedRowids.begin(), sortedRowids.end(), rowid);
-                                         }),
-                          list.rowids.end());
-    }
+    Forget(true);
+    std::vector<int64_t>& rowids = lists_[0].rowids;
+    rowids.erase(std::remove_if(rowids.begin(), rowids.end(),
+                                [&](int64_t rowid) {
+                                    return std::binary_search(sortedRowids.begin(), sortedRowids.end(), rowid);
+                                }),
+                 rowids.end());
 }
 
 DWORD OrderCache::PhysicalPosition(int64_t rowid) const

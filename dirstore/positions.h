@@ -21,17 +21,22 @@ std::vector<size_t> TagOrder(const std::vector<RecordKeys>& keys, Order order);
 std::string_view FieldKey(const RecordKeys& keys, Field field);
 // What a tag sorts a row by, compared byte by byte.
 std::pair<std::string, std::string> TagSortKey(const RecordKeys& keys, Order order);
+uint32_t KeyHash(const std::pair<std::string, std::string>& sortKey);
 
 class OrderCache {
 public:
     bool Has(Order order) const { return lists_[Index(order)].built; }
     // Only when Has(order).
     const std::vector<int64_t>& Get(Order order) const { return lists_[Index(order)].rowids; }
-    void Set(Order order, std::vector<int64_t> rowids) noexcept;
+    // A hash of the tag's keys at each position, as the tag gave them (empty when it gave
+    // none): a record read at a position must have them.
+    const std::vector<uint32_t>& KeyHashes(Order order) const { return lists_[Index(order)].keyHashes; }
+    void Set(Order order, std::vector<int64_t> rowids, std::vector<uint32_t> keyHashes = {}) noexcept;
     void Forget(bool keepPhysical) noexcept;
 
     // This program's own changes, made and committed. A new row has the largest id, so it
-    // goes last in physical order; the other orders are built again when needed.
+    // goes last in physical order; the other orders are built again when needed (a pack
+    // keeps only the physical one).
     void Appended(int64_t rowid) noexcept;
     void Rewritten() noexcept { Forget(true); }
     void Removed(const std::vector<int64_t>& sortedRowids) noexcept;
@@ -43,6 +48,7 @@ private:
     struct List {
         bool built = false;
         std::vector<int64_t> rowids;
+        std::vector<uint32_t> keyHashes;
     };
     static size_t Index(Order order) { return static_cast<size_t>(order); }
     List lists_[4];

@@ -83,3 +83,16 @@ TEST_F(PhoneBookTest, deleteAfterAnotherProgramsChangeFirstBringsTheListUpToDate
     EXPECT_EQ(GETNUMPHONEBOOKENTRIES(BookPath().c_str(), &count), 0);
     EXPECT_EQ(count, 2u);
 }
+
+// Once the Phone Book has returned, the book is another program's to rename or open
+// without sharing it for writing, at once.
+TEST_F(PhoneBookTest, theBookIsFreeForOtherProgramsAsSoonAsThePhoneBookReturns)
+{
+    AddEntries({Entry("A"), Entry("B")});
+    PhoneBookRecord caller = Entry("B");
+    DialogScript script;
+    script.WaitFor("Phone Book").Click(IDOK);
+    EXPECT_EQ(Select(script, &caller), 1);
+    EXPECT_EQ(RunOtherProgram("open-read-shared", BookPath(), "now"), 0u) << "the book was still held";
+    EXPECT_EQ(RunOtherProgram("rename", BookPath(), "now"), 0u) << "the book was still held";
+}

@@ -158,6 +158,22 @@ TEST(DirstoreFileSharing, positionsSurviveTheBookBeingReleasedWhileNoOneChangesI
         << "a file put in the book's place is another book";
 }
 
+// SQLite keeps the change counter the store's revisions come from only outside WAL mode.
+TEST(DirstoreFileSharing, aBookAnotherProgramPutInWalModeStillTellsItsChanges)
+{
+    std::string path = MakeBook("wal.pbk");
+    ASSERT_EQ(RELEASEPHONEBOOK(path.c_str()), DIRSTORE_OK);
+    {
+        RawDatabase other(path);
+        other.Execute("PRAGMA journal_mode = WAL");
+    }
+    ASSERT_EQ(Find(path, "C"), 3u);
+    ASSERT_EQ(RELEASEPHONEBOOK(path.c_str()), DIRSTORE_OK);
+    ASSERT_EQ(RunOtherProgram("delete-first", path), 0u);
+    EXPECT_EQ(SETPHONEBOOKENTRY(path.c_str(), 3, &changedC, -1, nullptr), DIRSTORE_CHANGED_ELSEWHERE);
+    EXPECT_EQ(Ids(path, nullptr), (Ids_{"B", "C", "D"}));
+}
+
 TEST(DirstoreFileSharing, aBookMadeNewerByAnotherProgramIsReadButNeverWrittenFromThenOn)
 {
     std::string path = MakeBook();

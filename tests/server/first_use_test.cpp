@@ -27,18 +27,7 @@ const bool kIsFirstAdder = [] {
 
 HANDLE StartAdder(const std::string& path, const std::string& go, const std::string& id)
 {
-    char self[MAX_PATH];
-    GetModuleFileNameA(nullptr, self, MAX_PATH);
-    std::string command = std::string("\"") + self + "\" " + kFirstAdder + " \"" + path + "\" " + go + " " + id;
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-        ADD_FAILURE() << "cannot start " << command;
-        return nullptr;
-    }
-    CloseHandle(process.hThread);
-    return process.hProcess;
+    return StartThisProgram(std::string(kFirstAdder) + " \"" + path + "\" " + go + " " + id);
 }
 
 }  // namespace

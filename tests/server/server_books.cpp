@@ -29,6 +29,22 @@ std::string NewServerBook(const char* name)
     return MakeServerBook(TestFolder() + name);
 }
 
+HANDLE StartThisProgram(const std::string& arguments)
+{
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    std::string command = std::string("\"") + self + "\" " + arguments;
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        ADD_FAILURE() << "cannot start " << command;
+        return nullptr;
+    }
+    CloseHandle(process.hThread);
+    return process.hProcess;
+}
+
 void WriteLink(const std::string& path, const std::string& connection)
 {
     WriteWholeFile(path, "[Server phone book]\r\nConnection=" + connection + "\r\n");

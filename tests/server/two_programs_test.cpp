@@ -47,18 +47,7 @@ const bool kIsWriter = [] {
 
 HANDLE StartWriter(const std::string& path, const std::string& name)
 {
-    char self[MAX_PATH];
-    GetModuleFileNameA(nullptr, self, MAX_PATH);
-    std::string command = std::string("\"") + self + "\" " + kWriter + " \"" + path + "\" " + name;
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-        ADD_FAILURE() << "cannot start " << command;
-        return nullptr;
-    }
-    CloseHandle(process.hThread);
-    return process.hProcess;
+    return StartThisProgram(std::string(kWriter) + " \"" + path + "\" " + name);
 }
 
 // Every entry's record as read back by position, by ID; a failure for an entry that is
