@@ -422,7 +422,7 @@ void Book::ListChanges(Order order, Field first, Field second, ChangeCallback ca
             baseline_.AdoptSeenRevision();
             return;
         }
-        relist = !listed_.Follows(order, first, second);
+        relist = !backend_->KeepsRowIds() || !listed_.Follows(order, first, second);
         if (relist)
             return;
         listing = std::make_unique<Listing>(order, first, second, orders_.Has(order) ? orders_.Get(order).size() : 0);
