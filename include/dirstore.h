@@ -139,16 +139,17 @@ WORD WINAPI RELEASEPHONEBOOK(const char* path);
 
    HASPHONEBOOKCHANGED: one cheap look at whether another program changed the book since
    this program last listed it (TELVANEENUMENTRIES or ENUMPHONEBOOKCHANGES): *changed is 1
-   then, else 0. It writes nothing, holds no lock after it returns and opens no file by its
-   path (a contacts file is looked at by its size and time of writing).
+   then, else 0. It writes nothing and holds no lock after it returns; asked at least once a
+   second it opens no file by its path, as the book stays open between looks (a contacts
+   file is looked at by its size and time of writing, and read anew when they changed).
 
    ENUMPHONEBOOKCHANGES: what changed since this program last listed the book, told as
    edits of that listing, for the same tag and fields: in order of position, each position
    counted in the listing as the edits before it left it (1 for the first line). After it
    returns 0, positions are current, as after an enumeration. When the book changed too much
-   to tell (a pack, many changes, another tag or fields than the last listing's, a contacts
-   file read anew), the callback is called once with PHONEBOOK_CHANGE_RELIST: list the
-   entries again. Nothing changed: no call. */
+   to tell (many changes, another tag or other fields than the last listing's, this
+   program's own change since, a contacts file read anew), the callback is called once with
+   PHONEBOOK_CHANGE_RELIST: list the entries again. Nothing changed: no call. */
 #define PHONEBOOK_CHANGE_RELIST 0
 /* The entry at position left the listing. */
 #define PHONEBOOK_CHANGE_REMOVE 1
