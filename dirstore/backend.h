@@ -72,6 +72,9 @@ public:
     virtual void AddTags() = 0;
     // The backend's own check of what keeps the rows; the core checks the rows after it.
     virtual void CheckIntegrity() = 0;
+    // Whether a row keeps its id across other programs' changes, so that the changes since
+    // a listing can be told row by row; a file read anew whole numbers its rows afresh.
+    virtual bool KeepsRowIds() const { return true; }
 };
 
 }  // namespace dirstore

@@ -43,13 +43,17 @@ void Book::Transact(bool writing, Work&& work)
         bool committing = false;
         try {
             int64_t revision = backend_->Begin(writing);
+            seenRevision_ = revision;
             if (baseline_.SawRevision(revision))
                 orders_.Forget(false);
             work();
             committing = true;
             backend_->Commit();
-            if (writing)
+            if (writing) {
                 baseline_.AddOwnCommit(revision + 1);
+                listed_.OwnCommit(revision, revision + 1);
+                seenRevision_ = revision + 1;
+            }
             return;
         } catch (...) {
             // What was cached during the failed step may be wrong.
@@ -183,6 +187,17 @@ void Book::AddTags()
         Transact(true, [&] { backend_->AddTags(); });
 }
 
+// The listing holds the rows and marks the orders and the marks' index hold.
+void Book::VerifyListing(Order order, const Listing& listing)
+{
+    const std::vector<int64_t>& physical = Rows(Order::Physical);
+    if (listing.Rowids().size() != physical.size() || (order == Order::Physical && listing.Rowids() != physical) ||
+        listing.MarkedRowids() != backend_->MarkedRows())
+        Fail(DIRSTORE_DAMAGED);
+    if (order != Order::Physical)
+        SampleAgainstRows(order, listing.Rowids(), listing.KeyHashes());
+}
+
 void Book::Enumerate(Order order, Field first, Field second, EntryCallback callback)
 {
     std::unique_ptr<Listing> listing;
@@ -190,14 +205,9 @@ void Book::Enumerate(Order order, Field first, Field second, EntryCallback callb
         size_t expected = orders_.Has(Order::Physical) ? orders_.Get(Order::Physical).size() : 0;
         listing = std::make_unique<Listing>(order, first, second, expected);
         backend_->List(order, first, second, *listing);
-        // The listing holds the rows and marks the orders and the marks' index hold.
-        const std::vector<int64_t>& physical = Rows(Order::Physical);
-        if (listing->Rowids().size() != physical.size() || (order == Order::Physical && listing->Rowids() != physical) ||
-            listing->MarkedRowids() != backend_->MarkedRows())
-            Fail(DIRSTORE_DAMAGED);
-        if (order != Order::Physical)
-            SampleAgainstRows(order, listing->Rowids(), listing->KeyHashes());
+        VerifyListing(order, *listing);
         baseline_.AdoptSeenRevision();
+        listed_.Listed(seenRevision_, order, first, second, *listing);
     });
     std::vector<uint32_t> keyHashes = listing->TakeKeyHashes();
     orders_.Set(order, listing->TakeRowids(), std::move(keyHashes));
@@ -391,6 +401,62 @@ void Book::VerifyWhole()
     }
     if (backend_->MarkedRows() != marked)
         Fail(DIRSTORE_DAMAGED);
+}
+
+bool Book::ChangedSinceListing()
+{
+    bool changed = false;
+    Transact(false, [&] { changed = !listed_.CurrentAt(seenRevision_); });
+    return changed;
+}
+
+void Book::ListChanges(Order order, Field first, Field second, ChangeCallback callback)
+{
+    std::unique_ptr<Listing> listing;
+    std::vector<ListingEdit> edits;
+    bool relist = false;
+    Transact(false, [&] {
+        relist = false;
+        listing.reset();
+        if (listed_.CurrentAt(seenRevision_)) {
+            baseline_.AdoptSeenRevision();
+            return;
+        }
+        relist = !backend_->KeepsRowIds() || !listed_.Follows(order, first, second);
+        if (relist)
+            return;
+        listing = std::make_unique<Listing>(order, first, second, orders_.Has(order) ? orders_.Get(order).size() : 0);
+        backend_->List(order, first, second, *listing);
+        VerifyListing(order, *listing);
+        relist = !listed_.Update(seenRevision_, *listing, &edits);
+        if (relist)
+            return;
+        // A row that comes in is named by its record ID, so that the caller knows an entry
+        // that moved.
+        for (ListingEdit& edit : edits) {
+            if (edit.change == PHONEBOOK_CHANGE_REMOVE)
+                continue;
+            StoredRow stored;
+            // The listing named this row: if it is gone, the order and the table disagree.
+            if (!backend_->ReadRow(listing->Rowids()[edit.row], &stored))
+                Fail(DIRSTORE_DAMAGED);
+            PhoneBookRecord record = Verified(stored);
+            if (!listing->ShowsKeysOf(edit.row, record))
+                Fail(DIRSTORE_DAMAGED);
+            edit.recordId = std::string(KeysOf(record).recordId);
+        }
+        baseline_.AdoptSeenRevision();
+    });
+    if (relist) {
+        RequestRelist(callback);
+        return;
+    }
+    if (!listing)
+        return;
+    const std::vector<uint32_t>& keyHashes = listing->KeyHashes();
+    orders_.Set(order, listing->Rowids(),
+                keyHashes.size() == listing->Rowids().size() ? keyHashes : std::vector<uint32_t>());
+    DeliverEdits(edits, *listing, callback);
 }
 
 }  // namespace dirstore

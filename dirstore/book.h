@@ -17,6 +17,7 @@
 
 #include "backend.h"
 #include "dirstore.h"
+#include "listed_book.h"
 #include "phonebook.h"
 #include "positions.h"
 #include "store.h"
@@ -63,12 +64,20 @@ public:
     // Reads the whole book (VerifyWhole); one found sound may be written again.
     void Check();
 
+    // One cheap read: whether another program changed the book since this program last
+    // listed it (Enumerate or ListChanges).
+    bool ChangedSinceListing();
+    // What changed since the last listing, as edits of it in that order with those fields
+    // (ENUMPHONEBOOKCHANGES); afterwards positions are current.
+    void ListChanges(Order order, Field first, Field second, ChangeCallback callback);
+
 private:
     // Runs work as one transaction: its revision seen, committed, or ended and failed; once
     // more on a new connection when the old one turned out lost before the commit.
     template <typename Work>
     void Transact(bool writing, Work&& work);
     const std::vector<int64_t>& Rows(Order order);
+    void VerifyListing(Order order, const Listing& listing);
     int64_t RowAt(Order order, DWORD position);
     // The row's record, its checksum and keys verified.
     PhoneBookRecord Verified(const StoredRow& stored) const;
@@ -85,6 +94,8 @@ private:
     OrderCache orders_;
     Baseline baseline_;
     bool damaged_ = false;  // seen damaged since the last check that found it sound
+    ListedBook listed_;
+    int64_t seenRevision_ = -1;  // in the last transaction
 };
 
 // True while ReadAll's callback runs: the exports refuse every call then.

@@ -47,6 +47,24 @@ Order RequireOrder(const char* tag)
     return order;
 }
 
+// A listing's callback, field names and tag, as TELVANEENUMENTRIES and ENUMPHONEBOOKCHANGES
+// take them.
+struct ListingArguments {
+    Field first, second;
+    Order order;
+};
+
+ListingArguments RequireListing(const void* callback, const char* field1, const char* field2, const char* tag)
+{
+    ListingArguments listing;
+    if (!callback || !field1)
+        dirstore::Fail(DIRSTORE_BAD_ARGUMENT);
+    if (!dirstore::FieldByName(field1, &listing.first) || !dirstore::FieldByName(field2, &listing.second))
+        dirstore::Fail(DIRSTORE_UNKNOWN_FIELD);
+    listing.order = RequireOrder(tag);
+    return listing;
+}
+
 // The records of a batch: none, or count of them.
 const PhoneBookRecord* Batch(const PhoneBookRecord* records, DWORD count)
 {
@@ -96,13 +114,8 @@ WORD WINAPI TELVANEENUMENTRIES(const char* path, PhoneBookEnumProc callback, con
                                const char* field2, const char* tag)
 {
     return Run(path, [&] {
-        Field first, second;
-        if (!callback || !field1)
-            dirstore::Fail(DIRSTORE_BAD_ARGUMENT);
-        if (!dirstore::FieldByName(field1, &first) || !dirstore::FieldByName(field2, &second))
-            dirstore::Fail(DIRSTORE_UNKNOWN_FIELD);
-        Order order = RequireOrder(tag);
-        OpenStore(path).Enumerate(order, first, second, callback);
+        ListingArguments listing = RequireListing(reinterpret_cast<const void*>(callback), field1, field2, tag);
+        OpenStore(path).Enumerate(listing.order, listing.first, listing.second, callback);
     });
 }
 
@@ -199,6 +212,25 @@ WORD WINAPI SAVEPHONEBOOKENTRIESIFUNCHANGED(const char* path, const PhoneBookRec
 WORD WINAPI RELEASEPHONEBOOK(const char* path)
 {
     return Run(path, [&] { dirstore::ReleaseBook(path); });
+}
+
+WORD WINAPI HASPHONEBOOKCHANGED(const char* path, BOOL* changed)
+{
+    return Run(path, [&] {
+        if (!changed)
+            dirstore::Fail(DIRSTORE_BAD_ARGUMENT);
+        *changed = FALSE;
+        *changed = OpenStore(path).ChangedSinceListing();
+    });
+}
+
+WORD WINAPI ENUMPHONEBOOKCHANGES(const char* path, PhoneBookChangeProc callback, const char* field1,
+                                 const char* field2, const char* tag)
+{
+    return Run(path, [&] {
+        ListingArguments listing = RequireListing(reinterpret_cast<const void*>(callback), field1, field2, tag);
+        OpenStore(path).ListChanges(listing.order, listing.first, listing.second, callback);
+    });
 }
 
 int WINAPI SHOWPHONEBOOKERRORMESSAGE(HWND window, WORD status)

@@ -82,4 +82,26 @@ void Listing::Deliver(EntryCallback callback)
     }
 }
 
+bool Listing::ShowsKeysOf(size_t i, const PhoneBookRecord& record) const
+{
+    RecordKeys keys = KeysOf(record);
+    const char* texts[2] = {First(i), Second(i)};
+    for (int k = 0; k < 2; ++k) {
+        if (fields_[k] != Field::None && FieldKey(keys, fields_[k]) != std::string_view(texts[k]))
+            return false;
+    }
+    return true;
+}
+
+uint64_t Listing::Shown(size_t i) const
+{
+    // FNV-1a over the row's texts as delivered (padded with zeros) and its flag.
+    uint64_t hash = 0xcbf29ce484222325ull;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(texts_.data()) + i * rowBytes_;
+    for (size_t k = 0; k < rowBytes_; ++k)
+        hash = (hash ^ bytes[k]) * 0x100000001b3ull;
+    hash = (hash ^ flags_[i]) * 0x100000001b3ull;
+    return hash ? hash : 1;
+}
+
 }  // namespace dirstore

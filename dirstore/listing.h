@@ -37,6 +37,19 @@ public:
     // Calls back once a row; fails with DIRSTORE_LISTING_STOPPED when the callback asks.
     void Deliver(EntryCallback callback);
 
+    // Whether row i's texts are the record's keys.
+    bool ShowsKeysOf(size_t i, const PhoneBookRecord& record) const;
+
+    // Row i's texts (null for a field not listed) and flag.
+    const char* First(size_t i) const { return sizes_[0] ? texts_.data() + i * rowBytes_ : nullptr; }
+    const char* Second(size_t i) const { return sizes_[1] ? texts_.data() + i * rowBytes_ + sizes_[0] : nullptr; }
+    WORD Flag(size_t i) const { return flags_[i]; }
+    size_t FirstSize() const { return sizes_[0]; }
+    size_t SecondSize() const { return sizes_[1]; }
+    // What the caller is shown of row i, as one number: equal for equal texts and flag,
+    // never 0.
+    uint64_t Shown(size_t i) const;
+
 private:
     Order order_;
     Field fields_[2];

@@ -32,6 +32,9 @@ const char* FieldName(WORD index);
 size_t FieldSize(Field field);
 
 using EntryCallback = WORD(WINAPI*)(char* first, char* second, WORD flag);
+// PHONEBOOK_CHANGE_* of dirstore.h, a 1-based position, and the entry's texts when it comes in.
+using ChangeCallback = WORD(WINAPI*)(WORD change, DWORD position, char* first, char* second, const char* recordId,
+                                     WORD flag);
 
 class Book;
 

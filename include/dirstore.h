@@ -135,6 +135,33 @@ WORD WINAPI SAVEPHONEBOOKENTRIESIFUNCHANGED(const char* path, const PhoneBookRec
    the book (its positions, while no other program changes it) is kept. */
 WORD WINAPI RELEASEPHONEBOOK(const char* path);
 
+/* Following other programs' changes while a book is shown.
+
+   HASPHONEBOOKCHANGED: one cheap look at whether another program changed the book since
+   this program last listed it (TELVANEENUMENTRIES or ENUMPHONEBOOKCHANGES): *changed is 1
+   then, else 0. It writes nothing and holds no lock after it returns; asked at least once a
+   second it opens no file by its path, as the book stays open between looks (a contacts
+   file is looked at by its size and time of writing, and read anew when they changed).
+
+   ENUMPHONEBOOKCHANGES: what changed since this program last listed the book, told as
+   edits of that listing, for the same tag and fields: in order of position, each position
+   counted in the listing as the edits before it left it (1 for the first line). After it
+   returns 0, positions are current, as after an enumeration. When the book changed too much
+   to tell (many changes, another tag or other fields than the last listing's, this
+   program's own change since, a contacts file read anew), the callback is called once with
+   PHONEBOOK_CHANGE_RELIST: list the entries again. Nothing changed: no call. */
+#define PHONEBOOK_CHANGE_RELIST 0
+/* The entry at position left the listing. */
+#define PHONEBOOK_CHANGE_REMOVE 1
+/* An entry comes in at position: its texts, record ID and flag as a listing gives them. */
+#define PHONEBOOK_CHANGE_INSERT 2
+/* The entry at position was changed in place: its texts, record ID and flag now. */
+#define PHONEBOOK_CHANGE_REPLACE 3
+typedef WORD(WINAPI* PhoneBookChangeProc)(WORD change, DWORD position, char* first, char* second,
+                                          const char* recordId, WORD flag);
+WORD WINAPI HASPHONEBOOKCHANGED(const char* path, BOOL* changed);
+WORD WINAPI ENUMPHONEBOOKCHANGES(const char* path, PhoneBookChangeProc callback, const char* field1,
+                                 const char* field2, const char* tag);
 /* Shows the status's text in a message box owned by window; 0 shows nothing. */
 int WINAPI SHOWPHONEBOOKERRORMESSAGE(HWND window, WORD status);
 

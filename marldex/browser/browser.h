@@ -35,6 +35,11 @@ extern RECT listRect;
 extern char currentLineText[kListLineSize];
 
 WORD FillEntryList(HWND window, WORD mode);
+// The store's field names a list line of the sort mode is made of; second may be null.
+void ListFields(WORD mode, const char** first, const char** second);
+// A line made from an entry's texts as a fill makes it, put in at index of the list; false
+// when the list refused it. The texts are trimmed in place.
+bool InsertEntryLine(int index, char* first, char* second);
 void TrimTrailingSpaces(char* text);
 BOOL LocateWorkingRecord(HWND dialog);
 WORD LoadCurrentEntry(HWND dialog);
@@ -52,9 +57,22 @@ BOOL LinesInLetterOrder();
 void BringListUpToDate(HWND dialog);
 const char* FillTag(WORD mode);
 const char* ListTag();
+// After a fill: selects the line of the entry the working record holds, by its key and
+// then its record ID among lines alike; false when no line has its key.
+bool SelectShownEntry(HWND dialog, HWND list);
 // False, with the list brought up to date, when its lines are older than another
 // program's change: a step that finds the entry afresh would then leave them wrong.
 bool ListIsCurrent(HWND dialog);
+
+// Following other programs' changes while the dialog waits for input (follow_changes.cpp):
+// a look at the store about once a second, from a timer of the dialog's own.
+void StartFollowingChanges(HWND dialog);
+// The dialog's timer message: true when it was the follower's.
+bool OnFollowTimer(HWND dialog, UINT_PTR timer);
+// Brings the list up to date at once when another program changed the book, keeping the
+// entry of that record ID selected; the panel then shows the selected entry as stored.
+// False when the book had not changed.
+bool FollowChangesNow(HWND dialog, const char* shownRecordId);
 
 // The store's index name for a sort mode, and the string that names the order.
 const char* SortModeTag(WORD mode);

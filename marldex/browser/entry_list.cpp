@@ -232,18 +232,25 @@ const char* SortModeTag(WORD mode)
     }
 }
 
+void ListFields(WORD mode, const char** first, const char** second)
+{
+    *first = GETPHONEBOOKFIELD(0);
+    *second = nullptr;
+    if (mode == kSortByName) {
+        *first = GETPHONEBOOKFIELD(1);
+        *second = GETPHONEBOOKFIELD(2);
+    } else if (mode == kSortByCompany) {
+        *first = GETPHONEBOOKFIELD(3);
+    }
+}
+
 WORD FillEntryList(HWND window, WORD mode)
 {
     widestLine = 0;
     SendDlgItemMessageA(window, IDC_PB_LIST, LB_SETHORIZONTALEXTENT, 0, 0);
-    const char* first = GETPHONEBOOKFIELD(0);
-    const char* second = nullptr;
-    if (mode == kSortByName) {
-        first = GETPHONEBOOKFIELD(1);
-        second = GETPHONEBOOKFIELD(2);
-    } else if (mode == kSortByCompany) {
-        first = GETPHONEBOOKFIELD(3);
-    }
+    const char* first;
+    const char* second;
+    ListFields(mode, &first, &second);
     ShowSortLabel(mode);
     HWND list = GetDlgItem(phoneBookDialog, IDC_PB_LIST);
     SendMessageA(list, LB_RESETCONTENT, 0, 0);
@@ -291,6 +298,19 @@ WORD WINAPI ENUMPHONEBOOKENTRYNAME(char* first, char* second, WORD flag)
         lettersInOrder = FALSE;
     lastLetterRank = rank;
     return 0;
+}
+
+bool InsertEntryLine(int index, char* first, char* second)
+{
+    TrimTrailingSpaces(first);
+    if (second)
+        TrimTrailingSpaces(second);
+    char line[kListLineSize];
+    JoinLine(line, first, second);
+    WidenListFor(line);
+    LRESULT added = SendDlgItemMessageA(phoneBookDialog, IDC_PB_LIST, LB_INSERTSTRING, index,
+                                        reinterpret_cast<LPARAM>(line));
+    return added != LB_ERR && added != LB_ERRSPACE;
 }
 
 int LetterRank(char first)

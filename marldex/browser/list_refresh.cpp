@@ -14,15 +14,15 @@ namespace {
 // Set while the list is refilled, so that a further change meanwhile is not chased.
 bool refreshing = false;
 
+}  // namespace
+
 // Lines equal to the shown entry's line may be other entries: its record ID tells.
-void SelectShownEntry(HWND dialog, HWND list)
+bool SelectShownEntry(HWND dialog, HWND list)
 {
     char recordId[sizeof workingRecord.recordId];
     CopyField(recordId, workingRecord.recordId);
-    if (!LocateWorkingRecord(dialog)) {
-        SendMessageA(list, LB_SETCURSEL, 0, 0);
-        return;
-    }
+    if (!LocateWorkingRecord(dialog))
+        return false;
     auto first = SendMessageA(list, LB_GETCURSEL, 0, 0);
     char firstText[kListLineSize] = "";
     SendMessageA(list, LB_GETTEXT, first, reinterpret_cast<LPARAM>(firstText));
@@ -41,11 +41,14 @@ void SelectShownEntry(HWND dialog, HWND list)
         CopyField(candidateId, candidate.recordId);
         if (std::strcmp(candidateId, recordId) == 0) {
             SendMessageA(list, LB_SETCURSEL, line, 0);
-            return;
+            return true;
         }
     }
     SendMessageA(list, LB_SETCURSEL, first, 0);
+    return true;
 }
+
+namespace {
 
 // The tag of the last fill: the list's lines are its positions whatever the book has become
 // since (read-only, a server that refuses writes), until the next fill.
@@ -94,7 +97,8 @@ void BringListUpToDate(HWND dialog)
     refreshing = true;
     FillEntryList(dialog, sortMode);
     HWND list = GetDlgItem(dialog, IDC_PB_LIST);
-    SelectShownEntry(dialog, list);
+    if (!SelectShownEntry(dialog, list))
+        SendMessageA(list, LB_SETCURSEL, 0, 0);
     LoadCurrentEntry(dialog);
     EnableWindow(GetDlgItem(dialog, IDOK), SendMessageA(list, LB_GETCOUNT, 0, 0) > 0);
     EnableLineCommands(dialog);

@@ -135,6 +135,7 @@ BOOL OnInitDialog(HWND dialog)
     if (packAfterFill == 1)
         SHOWPHONEBOOKERRORMESSAGE(dialog, PACKPHONEBOOK(phoneBookPath));
     EnableLineCommands(dialog);
+    StartFollowingChanges(dialog);
 
     if (LocateWorkingRecord(dialog)) {
         LoadCurrentEntry(dialog);
@@ -195,15 +196,20 @@ BOOL OnAddClicked(HWND dialog)
 BOOL OnEditClicked(HWND dialog)
 {
     PhoneBookRecord shown = workingRecord;
+    char shownRecordId[sizeof workingRecord.recordId];
+    CopyField(shownRecordId, workingRecord.recordId);
     editorSawOtherChange = false;
     if (OpenEditDialog(instanceHandle, dialog) != IDOK) {
-        // Whatever the editor left in the working record is dropped.
+        // Whatever the editor left in the working record is dropped. Its look at the entry
+        // renewed the store's positions under the list, which is then filled again; else
+        // what others changed meanwhile is followed as while the dialog waits.
         if (editorSawOtherChange) {
             workingRecord = shown;
             BringListUpToDate(dialog);
             return TRUE;
         }
-        LoadCurrentEntry(dialog);
+        if (!FollowChangesNow(dialog, shownRecordId))
+            LoadCurrentEntry(dialog);
         EnableOkWhenListHasLines(dialog);
         return TRUE;
     }
@@ -219,6 +225,11 @@ BOOL OnSearchClicked(HWND dialog)
 {
     if (RunModalDialog(instanceHandle, dialog, "Search", SEARCHDLGBOXPROC) != IDOK)
         return TRUE;
+    // The search looks through the book as it is: what others changed while Search was
+    // open is followed first.
+    char shownRecordId[sizeof workingRecord.recordId];
+    CopyField(shownRecordId, workingRecord.recordId);
+    FollowChangesNow(dialog, shownRecordId);
     int selection = ListSelection(dialog);
     // From just after the selection, wrapping round to it: the next line that begins so.
     if (SendDlgItemMessageA(dialog, IDC_PB_LIST, LB_SELECTSTRING, selection, reinterpret_cast<LPARAM>(scratchText)) ==
@@ -342,6 +353,8 @@ INT_PTR CALLBACK PHONEBOOKDLGBOXPROC(HWND dialog, UINT message, WPARAM wParam, L
         return OnInitDialog(dialog);
     case WM_COMMAND:
         return OnCommand(dialog, LOWORD(wParam), HIWORD(wParam));
+    case WM_TIMER:
+        return OnFollowTimer(dialog, wParam);
     case WM_DESTROY:
         ReleasePanelFont(dialog);
         ForgetSelectedTabWindow();

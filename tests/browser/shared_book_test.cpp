@@ -24,12 +24,14 @@ TEST_F(PhoneBookTest, aLinePickedAfterAnotherProgramsChangeRefillsTheListOnTheEn
     script.WaitFor("Phone Book")
         .PickItem(IDC_PB_LIST, 2)
         .Inspect([](const DialogView& book) { EXPECT_EQ(book.Text(IDC_PB_RECORD_ID), "S2"); })
-        .Do([&](HWND) {
-            ASSERT_EQ(RunOtherProgram("delete-first", BookPath()), 0u);
-            ASSERT_EQ(RunOtherProgram("add", BookPath(), "NEW"), 0u);
-        })
         // Line 3 was Z when the list was filled; it is position 3 of another order now.
-        .PickItem(IDC_PB_LIST, 3)
+        // Picked at once, before the dialog's next look at the book would follow the change.
+        .PickItemAfter(
+            [&](HWND) {
+                ASSERT_EQ(RunOtherProgram("delete-first", BookPath()), 0u);
+                ASSERT_EQ(RunOtherProgram("add", BookPath(), "NEW"), 0u);
+            },
+            IDC_PB_LIST, 3)
         .WaitFor("Phone Book")
         .Inspect([](const DialogView& box) {
             EXPECT_EQ(box.MessageText().rfind(kChangedText, 0), 0u) << box.MessageText();

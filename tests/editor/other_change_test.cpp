@@ -52,7 +52,7 @@ TEST_F(EditorTest, anEntryChangedByAnotherProgramIsStoredOverOnlyWhenTheUserSays
         AddEntries({Entry("A", "Adams"), Entry("B", "Baker"), Entry("C", "Clark")});
         EditEntry("B", [&](DialogScript& s) {
             s.SetText(IDC_ED_LAST_NAME, "Brown")
-                .Do([&](HWND) { ASSERT_EQ(RunOtherProgram("set-last-name", BookPath(), "B=Black"), 0u); })
+                .Do([&](HWND) { ASSERT_EQ(RunOtherProgram("rename-entry", BookPath(), "B=Black"), 0u); })
                 .Click(IDOK)
                 .WaitFor("Phone Book")
                 .Inspect(Asks(kChangedText))
@@ -116,7 +116,7 @@ TEST_F(EditorTest, anotherProgramsChangesToOtherEntriesAskNothing)
     EditEntry("B", [&](DialogScript& s) {
         s.SetText(IDC_ED_LAST_NAME, "Brown")
             .Do([&](HWND) {
-                ASSERT_EQ(RunOtherProgram("set-last-name", BookPath(), "C=Cole"), 0u);
+                ASSERT_EQ(RunOtherProgram("rename-entry", BookPath(), "C=Cole"), 0u);
                 ASSERT_EQ(RunOtherProgram("delete-entry", BookPath(), "A"), 0u);
             })
             .Click(IDOK)

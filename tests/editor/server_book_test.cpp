@@ -90,7 +90,7 @@ TEST_F(ServerBookTest, anEntryAnotherProgramChangedOnTheServerIsStoredOverOnlyWh
     AddEntries({Entry("A1", "Adams"), Entry("B2", "Baker")});
     EditEntry("B2", [&](DialogScript& s) {
         s.SetText(IDC_ED_LAST_NAME, "Brown")
-            .Do([&](HWND) { ASSERT_EQ(RunOtherProgram("set-last-name", BookPath(), "B2=Black"), 0u); })
+            .Do([&](HWND) { ASSERT_EQ(RunOtherProgram("rename-entry", BookPath(), "B2=Black"), 0u); })
             .Click(IDOK)
             .WaitFor("Phone Book")
             .Inspect([](const DialogView& box) {

@@ -187,13 +187,13 @@ int DialogView::FocusedId() const
 
 DialogScript& DialogScript::Add(std::string description, Action action)
 {
-    steps_.push_back({std::move(description), "", std::move(action)});
+    steps_.push_back({std::move(description), "", std::move(action), nullptr});
     return *this;
 }
 
 DialogScript& DialogScript::WaitFor(const std::string& caption)
 {
-    steps_.push_back({"wait for \"" + caption + "\"", caption, nullptr});
+    steps_.push_back({"wait for \"" + caption + "\"", caption, nullptr, nullptr});
     return *this;
 }
 
@@ -345,6 +345,29 @@ DialogScript& DialogScript::Do(std::function<void(HWND)> action)
     });
 }
 
+DialogScript& DialogScript::PickItemAfter(std::function<void(HWND)> action, int id, int index)
+{
+    return Add("custom action, then pick item " + std::to_string(index) + " of " + std::to_string(id),
+               [action, id, index](HWND window) {
+                   action(window);
+                   return ClickItem(window, id, index, false);
+               });
+}
+
+DialogScript& DialogScript::WaitUntil(const std::string& description, std::function<bool(const DialogView&)> condition)
+{
+    Add("wait until " + description, [](HWND) { return true; });
+    steps_.back().ready = [condition](HWND window, DWORD) { return condition(DialogView(window)); };
+    return *this;
+}
+
+DialogScript& DialogScript::Pause(DWORD milliseconds)
+{
+    Add("pause for " + std::to_string(milliseconds) + " ms", [](HWND) { return true; });
+    steps_.back().ready = [milliseconds](HWND, DWORD waited) { return waited >= milliseconds; };
+    return *this;
+}
+
 DialogScript& DialogScript::ExpectMessage(const std::string& caption, const std::string& text, int button)
 {
     WaitFor(caption);
@@ -379,6 +402,7 @@ INT_PTR DialogScript::Run(const std::function<INT_PTR()>& call)
     current_ = nullptr;
     aborted_ = false;
     lastProgress_ = GetTickCount();
+    stepStart_ = 0;
     UINT_PTR timer = SetTimer(nullptr, 0, 10, Tick);
     INT_PTR result = call();
     KillTimer(nullptr, timer);
@@ -407,7 +431,12 @@ void DialogScript::OnTick()
     if (!busy_ && next_ < steps_.size()) {
         Step& step = steps_[next_];
         bool ready = step.action ? (current_ && active == current_) : (active && WindowText(active) == step.caption);
+        if (stepStart_ == 0)
+            stepStart_ = GetTickCount();
+        if (ready && step.ready)
+            ready = step.ready(current_, GetTickCount() - stepStart_);
         if (ready) {
+            stepStart_ = 0;
             busy_ = true;
             ++next_;
             // An action a user could not do fails the test; nothing after it makes sense.

@@ -71,6 +71,14 @@ public:
     DialogScript& Inspect(Inspector inspector);
     // Any action that is not covered above, run with the window's handle.
     DialogScript& Do(std::function<void(HWND)> action);
+    // Runs action, then picks the item in the same step, so that nothing the dialog does
+    // of its own accord (on a timer of its own) comes between the two.
+    DialogScript& PickItemAfter(std::function<void(HWND)> action, int id, int index);
+    // Waits until the window shows what condition looks for (within the step's timeout).
+    DialogScript& WaitUntil(const std::string& description, std::function<bool(const DialogView&)> condition);
+    // Lets the window's own loop run for a while: the time in which something the test
+    // expects not to happen would have happened.
+    DialogScript& Pause(DWORD milliseconds);
 
     // WaitFor(caption), check the message box text, then answer it.
     DialogScript& ExpectMessage(const std::string& caption, const std::string& text, int button);
@@ -92,6 +100,8 @@ private:
         std::string description;
         std::string caption;  // a wait when there is no action
         Action action;
+        // When set, the action waits until this holds; given the step's first try time.
+        std::function<bool(HWND, DWORD)> ready;
     };
 
     DialogScript& Add(std::string description, Action action);
@@ -103,6 +113,7 @@ private:
     HWND current_ = nullptr;
     DWORD timeout_ = 10000;
     DWORD lastProgress_ = 0;
+    DWORD stepStart_ = 0;  // when the current step was first tried
     bool busy_ = false;
     bool aborted_ = false;
 };

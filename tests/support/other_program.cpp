@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "dirstore.h"
 
@@ -51,27 +52,27 @@ int DoWork(const char* action, const char* path, const char* arg)
             return 10;
         return DELETEPHONEBOOKENTRY(path, 1, nullptr) == DIRSTORE_OK && PACKPHONEBOOK(path) == DIRSTORE_OK ? 0 : 11;
     }
-    if (strcmp(action, "set-last-name") == 0 || strcmp(action, "delete-entry") == 0) {
-        // arg: the record ID, for "set-last-name" followed by "=" and the new last name.
-        char recordId[sizeof(PhoneBookRecord::recordId)] = "";
-        const char* lastName = strchr(arg, '=');
-        lstrcpynA(recordId, arg, lastName && lastName - arg < static_cast<int>(sizeof recordId)
-                                     ? static_cast<int>(lastName - arg + 1)
-                                     : static_cast<int>(sizeof recordId));
-        DWORD position = 0;
-        PhoneBookRecord entry{};
-        if (FINDPHONEBOOKENTRYNAME(path, recordId, &position) != DIRSTORE_OK ||
-            GETPHONEBOOKENTRY(path, position, &entry, nullptr) != DIRSTORE_OK)
-            return 13;
-        if (strcmp(action, "delete-entry") == 0)
-            return DELETEPHONEBOOKENTRY(path, position, nullptr) == DIRSTORE_OK && PACKPHONEBOOK(path) == DIRSTORE_OK ? 0 : 14;
-        lstrcpynA(entry.lastName, lastName ? lastName + 1 : "", sizeof entry.lastName);
-        return SETPHONEBOOKENTRY(path, position, &entry, -1, nullptr) == DIRSTORE_OK ? 0 : 15;
-    }
+    // "ID" or "ID=Last name".
+    const char* equals = strchr(arg, '=');
+    std::string recordId(arg, equals ? equals - arg : strlen(arg));
     if (strcmp(action, "add") == 0) {
         PhoneBookRecord entry{};
-        lstrcpynA(entry.recordId, arg, sizeof entry.recordId);
+        lstrcpynA(entry.recordId, recordId.c_str(), sizeof entry.recordId);
+        if (equals)
+            lstrcpynA(entry.lastName, equals + 1, sizeof entry.lastName);
         return ADDPHONEBOOKENTRY(path, &entry) == DIRSTORE_OK ? 0 : 12;
+    }
+    DWORD position = 0;
+    if (FINDPHONEBOOKENTRYNAME(path, recordId.c_str(), &position) != DIRSTORE_OK)
+        return 13;
+    if (strcmp(action, "delete-entry") == 0)
+        return DELETEPHONEBOOKENTRY(path, position, nullptr) == DIRSTORE_OK && PACKPHONEBOOK(path) == DIRSTORE_OK ? 0 : 14;
+    if (strcmp(action, "rename-entry") == 0 && equals) {
+        PhoneBookRecord entry{};
+        if (GETPHONEBOOKENTRY(path, position, &entry, nullptr) != DIRSTORE_OK)
+            return 15;
+        lstrcpynA(entry.lastName, equals + 1, sizeof entry.lastName);
+        return SAVEPHONEBOOKENTRY(path, recordId.c_str(), &entry, 0) == DIRSTORE_OK ? 0 : 16;
     }
     return 20;
 }

@@ -6,9 +6,10 @@
 
 // Runs the other program to its end; its exit code, 0 when its work succeeded.
 // Actions, through the store's exports: "delete-first" (deletes physical position 1 and
-// packs), "add" (adds an entry whose record ID is arg), "set-last-name" (arg "ID=Name": gives
-// the entry ID the last name Name), "delete-entry" (deletes the entry whose record ID is arg,
-// and packs); without the store: "open-read-shared" (opens the file sharing it for reading
-// only), "rename" (renames it and back), "replace" (puts a copy in its place), "delete", each
-// at once (arg "now") or retried for a while ("soon").
+// packs); with arg "ID" or "ID=Last name": "add" (adds an entry of that record ID and last
+// name), "delete-entry" (deletes the entry of that record ID and packs), "rename-entry"
+// (gives the entry of that record ID that last name); without the store: "open-read-shared"
+// (opens the file sharing it for reading only), "rename" (renames it and back), "replace"
+// (puts a copy in its place), "delete", each at once (arg "now") or retried for a while
+// ("soon").
 unsigned RunOtherProgram(const std::string& action, const std::string& path, const std::string& arg = "-");
