@@ -337,10 +337,14 @@ OdbcHandle::~OdbcHandle()
 OdbcConnection::OdbcConnection(const std::string& connection, SQLULEN loginSeconds)
     : answerer_(std::make_shared<Answerer>())
 {
+    // The 32-bit build makes its calls in place, unbounded: under 32-bit Wine a process
+    // whose answering thread had made driver calls now and then crashes as it exits.
+#ifdef _WIN64
     auto owner = std::make_unique<std::shared_ptr<Answerer>>(answerer_);
     answerer_->thread = CreateThread(nullptr, 0, Answerer::Run, owner.get(), 0, nullptr);
     if (answerer_->thread)
         owner.release();
+#endif
     SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment_.handle);
     if (!SQL_SUCCEEDED(rc)) {
         // Under Wine this is what a host without unixODBC gives, with no diagnostics.
