@@ -48,8 +48,9 @@
    network is down, or the connection was lost twice in one call); nothing was changed
    unless the call's commit itself was cut off. The message carries the driver's words. */
 #define DIRSTORE_SERVER_UNREACHABLE 1031
-/* 1032: a link file holds a password (PWD= or Password=); it is not used. The password
-   belongs in the DSN's own configuration or the PostgreSQL password file. */
+/* 1032: a link file holds a password (PWD= or Password=) or a connection key it may not
+   hold (pqopt, any key but the allowed ones); it is not used. The password belongs in the
+   DSN's own configuration or the PostgreSQL password file. */
 #define DIRSTORE_LINK_PASSWORD 1032
 /* 1033: a link file names no server (no Connection= line). */
 #define DIRSTORE_LINK_INCOMPLETE 1033
