@@ -168,6 +168,28 @@ size_t ResidentKb()
     return line ? strtoul(line + 6, nullptr, 10) : 0;
 }
 
+SelectProc LoadSelect(const std::string& installation)
+{
+    std::string marldexPath = installation + "\\marldex.dll";
+    HMODULE marldex = LoadLibraryExA(marldexPath.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    auto select = marldex ? reinterpret_cast<SelectProc>(
+                                reinterpret_cast<void*>(GetProcAddress(marldex, "SELECTPHONEBOOKENTRY")))
+                          : nullptr;
+    Check(select != nullptr, "loading marldex.dll");
+    return select;
+}
+
+HWND CreateOwner(WNDPROC proc, const char* className, const char* title, int width, int height)
+{
+    WNDCLASSA ownerClass{};
+    ownerClass.lpfnWndProc = proc;
+    ownerClass.hInstance = GetModuleHandleA(nullptr);
+    ownerClass.lpszClassName = className;
+    RegisterClassA(&ownerClass);
+    return CreateWindowA(className, title, WS_OVERLAPPEDWINDOW, 0, 0, width, height, nullptr, nullptr,
+                         ownerClass.hInstance, nullptr);
+}
+
 std::string DataFolder()
 {
     std::string folder = WindowsPath(MARLDEX_BENCH_DIR);

@@ -36,6 +36,13 @@ double ListingMs(const char* path, int tag, int runs);
 // be read. Wine 8 reports no private usage through GetProcessMemoryInfo.
 size_t ResidentKb();
 
+using SelectProc = int(WINAPI*)(PhoneBookRecord*, HWND, const char*);
+// SELECTPHONEBOOKENTRY of the marldex.dll in the installation folder; ends the benchmark
+// when it cannot be loaded.
+SelectProc LoadSelect(const std::string& installation);
+// A top-level window of a class of its own (className, with proc), for the Phone Book's owner.
+HWND CreateOwner(WNDPROC proc, const char* className, const char* title, int width, int height);
+
 // build/bench-data, as a Windows path.
 std::string DataFolder();
 // build/bin, the installation, as a Windows path without a trailing backslash.

@@ -16,7 +16,7 @@
 
 namespace {
 
-using SelectProc = int(WINAPI*)(PhoneBookRecord*, HWND, const char*);
+using bench::SelectProc;
 
 constexpr WPARAM kSortByNameLine = 1;
 
@@ -266,21 +266,9 @@ int RunSize(size_t count)
 {
     std::string folder = bench::DataFolder();
     std::string path = BookPath(folder, count);
-    std::string marldexPath = InstallationFolder(folder) + "\\marldex.dll";
-    HMODULE marldex = LoadLibraryExA(marldexPath.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-    auto select = marldex ? reinterpret_cast<SelectProc>(reinterpret_cast<void*>(
-                                GetProcAddress(marldex, "SELECTPHONEBOOKENTRY")))
-                          : nullptr;
-    bench::Check(select != nullptr, "loading marldex.dll");
-
-    WNDCLASSA ownerClass{};
-    ownerClass.lpfnWndProc = OwnerProc;
-    ownerClass.hInstance = GetModuleHandleA(nullptr);
-    ownerClass.lpszClassName = "BrowserBenchOwner";
-    RegisterClassA(&ownerClass);
-    HWND owner = CreateWindowA(ownerClass.lpszClassName, "bench", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr,
-                               nullptr, ownerClass.hInstance, nullptr);
-    HWND floorDialog = CreateDialogParamA(ownerClass.hInstance, "FLOOR", owner, FloorProc, 0);
+    bench::SelectProc select = bench::LoadSelect(InstallationFolder(folder));
+    HWND owner = bench::CreateOwner(OwnerProc, "BrowserBenchOwner", "bench", 400, 300);
+    HWND floorDialog = CreateDialogParamA(GetModuleHandleA(nullptr), "FLOOR", owner, FloorProc, 0);
     bench::Check(floorDialog != nullptr, "creating the floor's dialog");
     // Beside the Phone Book, so that neither repaints the other.
     SetWindowPos(floorDialog, nullptr, 700, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

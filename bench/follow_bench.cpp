@@ -28,7 +28,6 @@ constexpr int kWriters = 2;
 constexpr DWORD kChangeEvery = 200;  // in all
 constexpr char kQuitEvent[] = "follow-bench-quit";
 
-using SelectProc = int(WINAPI*)(PhoneBookRecord*, HWND, const char*);
 
 std::string Self()
 {
@@ -145,19 +144,8 @@ int RunHost(const char* path, const char* output, const char* installation)
     host.quit = OpenEventA(SYNCHRONIZE, FALSE, kQuitEvent);
     hostThread = GetCurrentThreadId();
     CloseHandle(CreateThread(nullptr, 0, WatchMessageBoxes, nullptr, 0, nullptr));
-    std::string marldexPath = std::string(installation) + "\\marldex.dll";
-    HMODULE marldex = LoadLibraryExA(marldexPath.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-    auto select = marldex ? reinterpret_cast<SelectProc>(
-                                reinterpret_cast<void*>(GetProcAddress(marldex, "SELECTPHONEBOOKENTRY")))
-                          : nullptr;
-    bench::Check(select != nullptr, "loading marldex.dll");
-    WNDCLASSA ownerClass{};
-    ownerClass.lpfnWndProc = OwnerProc;
-    ownerClass.hInstance = GetModuleHandleA(nullptr);
-    ownerClass.lpszClassName = "FollowBenchOwner";
-    RegisterClassA(&ownerClass);
-    HWND owner = CreateWindowA(ownerClass.lpszClassName, "host", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
-                               nullptr, ownerClass.hInstance, nullptr);
+    bench::SelectProc select = bench::LoadSelect(installation);
+    HWND owner = bench::CreateOwner(OwnerProc, "FollowBenchOwner", "host", 200, 100);
     SetTimer(owner, 1, 1000, nullptr);
     PhoneBookRecord record{};
     select(&record, owner, path);
