@@ -182,9 +182,11 @@ void Measure(OdbcConnection& admin, const std::string& connection, size_t count)
         std::string id = record.recordId;
         double floor = bench::MedianMs(writeRuns, [&] {
             record.breakTime++;
-            plain.Sql("UPDATE phone_book_entries SET record = ? WHERE id = (SELECT id FROM phone_book_entries"
-                      " WHERE record_id = ? LIMIT 1)")
+            // The checksum goes with the record, as the store writes it: a pack checks them all.
+            plain.Sql("UPDATE phone_book_entries SET record = ?, checksum = ? WHERE id = (SELECT id FROM"
+                      " phone_book_entries WHERE record_id = ? LIMIT 1)")
                 .Bind(&record, sizeof record)
+                .Bind(static_cast<int64_t>(dirstore::RecordChecksum(&record, sizeof record)))
                 .Bind(id.data(), id.size())
                 .Execute();
         });
