@@ -72,9 +72,14 @@ public:
     virtual void AddTags() = 0;
     // The backend's own check of what keeps the rows; the core checks the rows after it.
     virtual void CheckIntegrity() = 0;
-    // Whether a row keeps its id across other programs' changes, so that the changes since
-    // a listing can be told row by row; a file read anew whole numbers its rows afresh.
-    virtual bool KeepsRowIds() const { return true; }
+    // The rows written or marked after revision, and those a pack removed after it, each
+    // sorted; false when the book does not tell its changes that far back (or at all), or
+    // when more than most rows changed.
+    virtual bool ChangesSince(int64_t /*revision*/, size_t /*most*/, std::vector<int64_t>* /*changed*/,
+                              std::vector<int64_t>* /*removed*/)
+    {
+        return false;
+    }
 };
 
 }  // namespace dirstore

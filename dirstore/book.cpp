@@ -410,40 +410,79 @@ bool Book::ChangedSinceListing()
     return changed;
 }
 
+namespace {
+
+RecordKeys StoredKeys(const StoredRow& stored)
+{
+    return {stored.keys[0], stored.keys[1], stored.keys[2], stored.keys[3]};
+}
+
+}  // namespace
+
 void Book::ListChanges(Order order, Field first, Field second, ChangeCallback callback)
 {
-    std::unique_ptr<Listing> listing;
+    std::unique_ptr<Listing> changed;
     std::vector<ListingEdit> edits;
+    ListedRows next;
     bool relist = false;
     Transact(false, [&] {
         relist = false;
-        listing.reset();
+        changed.reset();
         if (listed_.CurrentAt(seenRevision_)) {
             baseline_.AdoptSeenRevision();
             return;
         }
-        relist = !backend_->KeepsRowIds() || !listed_.Follows(order, first, second);
+        std::vector<int64_t> changedRows, removedRows;
+        relist = !listed_.Follows(order, first, second) || seenRevision_ < listed_.Revision() ||
+                 !backend_->ChangesSince(listed_.Revision(), kMostEdits, &changedRows, &removedRows);
         if (relist)
             return;
-        listing = std::make_unique<Listing>(order, first, second, orders_.Has(order) ? orders_.Get(order).size() : 0);
-        backend_->List(order, first, second, *listing);
-        VerifyListing(order, *listing);
-        relist = !listed_.Update(seenRevision_, *listing, &edits);
+        // The rows that changed, as they are now, in the order.
+        struct Moved {
+            SortKey key;
+            int64_t row;
+            StoredRow stored;
+        };
+        std::vector<Moved> moved(changedRows.size());
+        for (size_t i = 0; i < changedRows.size(); ++i) {
+            Moved& row = moved[i];
+            row.row = changedRows[i];
+            // The book named this row: if it is gone, the book and its changes disagree.
+            if (!backend_->ReadRow(row.row, &row.stored))
+                Fail(DIRSTORE_DAMAGED);
+            Verified(row.stored);
+            if (order != Order::Physical)
+                row.key = TagSortKey(StoredKeys(row.stored), order);
+        }
+        std::sort(moved.begin(), moved.end(), [](const Moved& a, const Moved& b) {
+            return a.key < b.key || (a.key == b.key && a.row < b.row);
+        });
+        changed = std::make_unique<Listing>(order, first, second, moved.size());
+        std::vector<SortKey> keys;
+        for (const Moved& row : moved) {
+            RecordKeys stored = StoredKeys(row.stored);
+            std::string_view texts[2] = {FieldKey(stored, first), FieldKey(stored, second)};
+            changed->Add(row.row, row.stored.marked ? 1 : 0, first == Field::None ? nullptr : texts[0].data(),
+                         texts[0].size(), second == Field::None ? nullptr : texts[1].data(), texts[1].size(), nullptr,
+                         &stored);
+            keys.push_back(row.key);
+        }
+        // A row that stayed is read for its key as the book keeps it now.
+        auto sortKeyOf = [&](int64_t row) -> std::optional<SortKey> {
+            StoredRow stored;
+            if (!backend_->ReadRow(row, &stored))
+                return std::nullopt;
+            Verified(stored);
+            return TagSortKey(StoredKeys(stored), order);
+        };
+        relist = !listed_.Update(seenRevision_, *changed, keys, removedRows, sortKeyOf, &edits, &next);
         if (relist)
             return;
         // A row that comes in is named by its record ID, so that the caller knows an entry
         // that moved.
         for (ListingEdit& edit : edits) {
-            if (edit.change == PHONEBOOK_CHANGE_REMOVE)
-                continue;
-            StoredRow stored;
-            // The listing named this row: if it is gone, the order and the table disagree.
-            if (!backend_->ReadRow(listing->Rowids()[edit.row], &stored))
-                Fail(DIRSTORE_DAMAGED);
-            PhoneBookRecord record = Verified(stored);
-            if (!listing->ShowsKeysOf(edit.row, record))
-                Fail(DIRSTORE_DAMAGED);
-            edit.recordId = std::string(KeysOf(record).recordId);
+            if (edit.change != PHONEBOOK_CHANGE_REMOVE)
+                edit.recordId = moved[edit.row].stored.keys[0];
         }
         baseline_.AdoptSeenRevision();
     });
@@ -451,12 +490,11 @@ void Book::ListChanges(Order order, Field first, Field second, ChangeCallback ca
         RequestRelist(callback);
         return;
     }
-    if (!listing)
+    if (!changed)
         return;
-    const std::vector<uint32_t>& keyHashes = listing->KeyHashes();
-    orders_.Set(order, listing->Rowids(),
-                keyHashes.size() == listing->Rowids().size() ? keyHashes : std::vector<uint32_t>());
-    DeliverEdits(edits, *listing, callback);
+    listed_.Adopt(std::move(next));
+    orders_.Set(order, listed_.Rows().rows, listed_.Rows().keyHashes);
+    DeliverEdits(edits, *changed, callback);
 }
 
 }  // namespace dirstore

@@ -32,8 +32,8 @@ public:
     int64_t Begin(bool writing) override;
     void Commit() override {}
     void Abandon(bool) override { throw; }
-    // Rows are the file's contacts in order, numbered afresh each time it is read.
-    bool KeepsRowIds() const override { return false; }
+    // Rows are the file's contacts in order, numbered afresh each time it is read: a file
+    // read anew tells no changes row by row.
 
     std::vector<int64_t> Rows(Order order) override { return orders_[static_cast<size_t>(order)]; }
     std::vector<int64_t> MarkedRows() override { return {}; }

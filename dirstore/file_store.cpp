@@ -48,8 +48,18 @@ const char kCreateTables[] =
     " first_name TEXT NOT NULL,"
     " company TEXT NOT NULL,"
     " record BLOB NOT NULL CHECK (length(record) = 1099),"
-    " checksum INTEGER);"
+    " checksum INTEGER,"
+    " changed INTEGER NOT NULL DEFAULT 0);"
     "CREATE INDEX entries_marked ON entries(marked);";
+
+// What tells other programs the changes since a revision: each row's revision of its last
+// write or mark, the rows each pack removed, and the revision from which on both are
+// complete (a book brought to this version, or whose record of removed rows was cut).
+const char kChangeTables[] =
+    "CREATE INDEX entries_changed ON entries(changed);"
+    "CREATE TABLE removed_rows(id INTEGER NOT NULL, revision INTEGER NOT NULL);"
+    "CREATE INDEX removed_rows_revision ON removed_rows(revision);"
+    "CREATE TABLE changes_told(since INTEGER NOT NULL);";
 
 // What a version 1 book needs to become version 2; its entries get their checksums as they
 // are written, the rest at the next pack, found through the partial index.
@@ -57,6 +67,14 @@ const char kUpgradeToVersion2[] =
     "ALTER TABLE entries ADD COLUMN checksum INTEGER;"
     "CREATE INDEX entries_unchecked ON entries(id) WHERE checksum IS NULL;"
     "PRAGMA user_version = 2;";
+
+const char kUpgradeToVersion3[] = "ALTER TABLE entries ADD COLUMN changed INTEGER NOT NULL DEFAULT 0;";
+
+// The change counter is the low half of a revision, the file's identity the high one.
+constexpr int64_t kCounterMask = 0xFFFFFFFF;
+
+// Removed rows are told this many revisions back; a listing older than that is read anew.
+constexpr int64_t kRemovedRowsKept = 1000;
 
 std::string Utf8(const std::string& ansi)
 {
@@ -138,6 +156,8 @@ void CreatePhoneBook(const std::string& path)
             Database db = OpenDatabase(temporary, SQLITE_OPEN_READWRITE, DIRSTORE_UNEXPECTED);
             std::string sql = "PRAGMA synchronous = FULL; BEGIN IMMEDIATE;";
             sql += kCreateTables;
+            sql += kChangeTables;
+            sql += "INSERT INTO changes_told(since) VALUES(0);";
             for (const TagInfo& tag : kTags)
                 sql += std::string(tag.create) + ";";
             sql += "PRAGMA application_id = " + std::to_string(static_cast<int32_t>(kApplicationId)) + ";";
@@ -253,10 +273,12 @@ void FileStore::Validate()
         }
         // Every column the store uses must be there.
         {
-            Query columns(Sql(version_ >= 2 ? "SELECT id, marked, record_id, last_name, first_name, company, record,"
-                                              " checksum FROM entries LIMIT 0"
-                                            : "SELECT id, marked, record_id, last_name, first_name, company, record"
-                                              " FROM entries LIMIT 0"));
+            Query columns(Sql(version_ >= 3   ? "SELECT id, marked, record_id, last_name, first_name, company, record,"
+                                                " checksum, changed FROM entries LIMIT 0"
+                              : version_ == 2 ? "SELECT id, marked, record_id, last_name, first_name, company, record,"
+                                                " checksum FROM entries LIMIT 0"
+                                              : "SELECT id, marked, record_id, last_name, first_name, company, record"
+                                                " FROM entries LIMIT 0"));
             columns.Run();
         }
         CheckFileLength();
@@ -292,11 +314,18 @@ WORD FileStore::WriteRefusal() const
     return readOnly_ ? DIRSTORE_READ_ONLY : DIRSTORE_OK;
 }
 
-void FileStore::UpgradeFormat()
+// Changes are told from the revision this transaction starts at.
+void FileStore::UpgradeFormat(int64_t counter)
 {
     if (version_ >= kFormatVersion)
         return;
-    db_.Execute(kUpgradeToVersion2);
+    if (version_ < 2)
+        db_.Execute(kUpgradeToVersion2);
+    db_.Execute(kUpgradeToVersion3);
+    db_.Execute(kChangeTables);
+    Query told(Sql("INSERT INTO changes_told(since) VALUES(?1)"));
+    told.Bind(1, counter).Run();
+    db_.Execute(("PRAGMA user_version = " + std::to_string(kFormatVersion)).c_str());
     version_ = kFormatVersion;
 }
 
@@ -310,6 +339,16 @@ Statement& FileStore::Sql(const std::string& sql)
 }
 
 // Read through SQLite's own handle, under the transaction's lock.
+int64_t FileStore::HeaderCounter()
+{
+    sqlite3_file* file = nullptr;
+    db_.Check(sqlite3_file_control(db_.Get(), "main", SQLITE_FCNTL_FILE_POINTER, &file));
+    unsigned char bytes[4];
+    if (!file || !file->pMethods || file->pMethods->xRead(file, bytes, sizeof bytes, 24) != SQLITE_OK)
+        Fail(DIRSTORE_IO_ERROR);
+    return BigEndian32(bytes);
+}
+
 int64_t FileStore::ChangeCounter()
 {
     if (walConnection_) {
@@ -317,12 +356,7 @@ int64_t FileStore::ChangeCounter()
         version.Step();
         return -(walConnection_ << 32 | version.Int(0));
     }
-    sqlite3_file* file = nullptr;
-    db_.Check(sqlite3_file_control(db_.Get(), "main", SQLITE_FCNTL_FILE_POINTER, &file));
-    unsigned char bytes[4];
-    if (!file || !file->pMethods || file->pMethods->xRead(file, bytes, sizeof bytes, 24) != SQLITE_OK)
-        Fail(DIRSTORE_IO_ERROR);
-    return identity_ | BigEndian32(bytes);
+    return identity_ | HeaderCounter();
 }
 
 int64_t FileStore::Begin(bool writing)
@@ -351,15 +385,19 @@ int64_t FileStore::Begin(bool writing)
         newer_ = true;
         db_.schemaStatus = DIRSTORE_NEWER_VERSION;
     }
+    int64_t revision = ChangeCounter();
     if (writing) {
         if (WORD refusal = WriteRefusal())
             Fail(refusal);
-        UpgradeFormat();
+        // In WAL mode the counter stands still: rows are marked as the header has it.
+        int64_t counter = HeaderCounter();
+        UpgradeFormat(counter);
         // The header written by every writer, so that its commit moves the change counter
         // by exactly one even when nothing else changes.
         db_.Execute(("PRAGMA user_version = " + std::to_string(version_)).c_str());
+        committing_ = counter + 1;
     }
-    return ChangeCounter();
+    return revision;
 }
 
 void FileStore::Commit()
@@ -518,13 +556,13 @@ int64_t FileStore::WriteRow(int64_t row, const PhoneBookRecord& record)
 {
     {
         Query query(Sql(row ? "UPDATE entries SET marked = 0, record_id = ?1, last_name = ?2, first_name = ?3,"
-                              " company = ?4, record = ?5, checksum = ?6 WHERE id = ?7"
+                              " company = ?4, record = ?5, checksum = ?6, changed = ?7 WHERE id = ?8"
                             : "INSERT INTO entries(marked, record_id, last_name, first_name, company, record,"
-                              " checksum) VALUES(0, ?1, ?2, ?3, ?4, ?5, ?6)"));
+                              " checksum, changed) VALUES(0, ?1, ?2, ?3, ?4, ?5, ?6, ?7)"));
         BindKeysAndChecksum(query, record, 6);
-        query.BindBlob(5, &record, sizeof record);
+        query.BindBlob(5, &record, sizeof record).Bind(7, committing_);
         if (row)
-            query.Bind(7, row);
+            query.Bind(8, row);
         query.Run();
     }
     if (sqlite3_changes(db_.Get()) != 1)
@@ -535,8 +573,8 @@ int64_t FileStore::WriteRow(int64_t row, const PhoneBookRecord& record)
 bool FileStore::MarkRow(int64_t row)
 {
     {
-        Query query(Sql("UPDATE entries SET marked = 1 WHERE id = ?1"));
-        query.Bind(1, row).Run();
+        Query query(Sql("UPDATE entries SET marked = 1, changed = ?2 WHERE id = ?1"));
+        query.Bind(1, row).Bind(2, committing_).Run();
     }
     return sqlite3_changes(db_.Get()) == 1;
 }
@@ -617,9 +655,9 @@ void FileStore::ChecksumOldEntries()
             memcpy(&record, query.Blob(0), sizeof record);
         }
         Query update(Sql("UPDATE entries SET record_id = ?1, last_name = ?2, first_name = ?3, company = ?4,"
-                         " checksum = ?5 WHERE id = ?6"));
+                         " checksum = ?5, changed = ?7 WHERE id = ?6"));
         BindKeysAndChecksum(update, record, 5);
-        update.Bind(6, row).Run();
+        update.Bind(6, row).Bind(7, committing_).Run();
     }
     db_.Execute("DROP INDEX entries_unchecked");
 }
@@ -629,14 +667,55 @@ std::vector<int64_t> FileStore::RemoveMarked()
     std::vector<int64_t> marked = MarkedRows();
     if (!marked.empty()) {
         {
+            Query told(Sql("INSERT INTO removed_rows(id, revision) SELECT id, ?1 FROM entries WHERE marked = 1"));
+            told.Bind(1, committing_).Run();
+        }
+        if (static_cast<size_t>(sqlite3_changes(db_.Get())) != marked.size())
+            Fail(DIRSTORE_DAMAGED);
+        {
             Query query(Sql("DELETE FROM entries WHERE marked = 1"));
             query.Run();
         }
         if (static_cast<size_t>(sqlite3_changes(db_.Get())) != marked.size())
             Fail(DIRSTORE_DAMAGED);
+        // What was removed long ago is forgotten, and with it the changes told before then.
+        Query forget(Sql("DELETE FROM removed_rows WHERE revision <= ?1"));
+        forget.Bind(1, committing_ - kRemovedRowsKept).Run();
+        Query told(Sql("UPDATE changes_told SET since = max(since, ?1)"));
+        told.Bind(1, committing_ - kRemovedRowsKept).Run();
     }
     ChecksumOldEntries();
     return marked;
+}
+
+bool FileStore::ChangesSince(int64_t revision, size_t most, std::vector<int64_t>* changed, std::vector<int64_t>* removed)
+{
+    // Another file in its place, WAL mode's own numbers, or a book that keeps no changes.
+    if (walConnection_ || version_ < 3 || (revision & ~kCounterMask) != identity_)
+        return false;
+    int64_t since = revision & kCounterMask;
+    {
+        Query told(Sql("SELECT since FROM changes_told"));
+        if (!told.Step() || told.Int(0) > since)
+            return false;
+    }
+    changed->clear();
+    removed->clear();
+    {
+        Query rows(Sql("SELECT id FROM entries WHERE changed > ?1 LIMIT ?2"));
+        rows.Bind(1, since).Bind(2, static_cast<int64_t>(most) + 1);
+        while (rows.Step())
+            changed->push_back(rows.Int(0));
+    }
+    Query rows(Sql("SELECT id FROM removed_rows WHERE revision > ?1"));
+    rows.Bind(1, since);
+    while (rows.Step())
+        removed->push_back(rows.Int(0));
+    if (changed->size() + removed->size() > most)
+        return false;
+    std::sort(changed->begin(), changed->end());
+    std::sort(removed->begin(), removed->end());
+    return true;
 }
 
 }  // namespace dirstore

@@ -17,9 +17,9 @@
 namespace dirstore {
 
 // The version of the file's tables that this library writes; kept in PRAGMA user_version.
-// Version 2 keeps a checksum beside each record; a version 1 book is brought to it by its
-// first change.
-constexpr uint32_t kFormatVersion = 2;
+// Version 2 keeps a checksum beside each record, version 3 what changed at which revision;
+// an older book is brought to it by its first change.
+constexpr uint32_t kFormatVersion = 3;
 // PRAGMA application_id of a phone book: "MRDX".
 constexpr uint32_t kApplicationId = 0x4D524458;
 
@@ -52,13 +52,16 @@ public:
     bool HasTag(Order order) override;
     void AddTags() override;
     void CheckIntegrity() override;
+    bool ChangesSince(int64_t revision, size_t most, std::vector<int64_t>* changed,
+                      std::vector<int64_t>* removed) override;
 
 private:
     void Connect();
     void Validate();
     void CheckFileLength();
-    void UpgradeFormat();
+    void UpgradeFormat(int64_t counter);
     void ChecksumOldEntries();
+    int64_t HeaderCounter();
     int64_t ChangeCounter();
     std::string JournalMode();
     // Ends the transaction, if one is open, and gives the next writer its turn.
@@ -74,6 +77,7 @@ private:
     Database db_;
     WriterTurns writerTurns_;
     bool turnHeld_ = false;
+    int64_t committing_ = 0;  // the revision the writing transaction's commit makes (its counter)
     int64_t identity_ = 0;  // of the file, so that a file put in its place has other revisions
     int64_t walConnection_ = 0;  // this connection's number when the book is in WAL mode
     std::map<std::string, std::unique_ptr<Statement>> statements_;

@@ -8,15 +8,6 @@
 namespace dirstore {
 namespace {
 
-// Beyond this many changed rows a new listing is cheaper than the edits.
-constexpr size_t kMostEdits = 500;
-
-// Row ids are looked up in a table indexed by id while they are this dense.
-bool DenseEnough(int64_t largest, size_t rows)
-{
-    return largest >= 0 && static_cast<uint64_t>(largest) <= 8 * static_cast<uint64_t>(rows) + 4096;
-}
-
 bool OrdersOwnFields(Order order, Field first, Field second)
 {
     switch (order) {
@@ -32,33 +23,52 @@ bool OrdersOwnFields(Order order, Field first, Field second)
     }
 }
 
-int64_t Largest(const std::vector<int64_t>& rows)
-{
-    return rows.empty() ? 0 : *std::max_element(rows.begin(), rows.end());
-}
+// What a row showed, by row id, for the few rows that changed.
+class ShownRows {
+public:
+    void Add(int64_t row, uint64_t shown, size_t index = 0) { rows_.push_back({row, shown, index}); }
+    void Sort() { std::sort(rows_.begin(), rows_.end(), [](const Row& a, const Row& b) { return a.row < b.row; }); }
+    // 0 for a row not among them.
+    uint64_t Shown(int64_t row) const { return Find(row) ? Find(row)->shown : 0; }
+    size_t Index(int64_t row) const { return Find(row)->index; }
+
+private:
+    struct Row {
+        int64_t row;
+        uint64_t shown;
+        size_t index;
+    };
+    const Row* Find(int64_t row) const
+    {
+        auto found = std::lower_bound(rows_.begin(), rows_.end(), row, [](const Row& a, int64_t b) { return a.row < b; });
+        return found != rows_.end() && found->row == row ? &*found : nullptr;
+    }
+    std::vector<Row> rows_;
+};
 
 }  // namespace
 
 void ListedBook::Listed(int64_t revision, Order order, Field first, Field second, const Listing& listing)
 {
-    revision_ = revision;
     order_ = order;
     fields_[0] = first;
     fields_[1] = second;
-    rows_ = listing.Rowids();
-    shown_.resize(rows_.size());
-    for (size_t i = 0; i < rows_.size(); ++i)
-        shown_[i] = listing.Shown(i);
+    listed_.revision = revision;
+    listed_.rows = listing.Rowids();
+    listed_.shown.resize(listed_.rows.size());
+    for (size_t i = 0; i < listed_.rows.size(); ++i)
+        listed_.shown[i] = listing.Shown(i);
+    bool hashed = listing.KeyHashes().size() == listed_.rows.size();
+    listed_.keyHashes = hashed ? listing.KeyHashes() : std::vector<uint32_t>();
     rowsKnown_ = true;
 }
 
 void ListedBook::OwnCommit(int64_t before, int64_t after)
 {
-    if (revision_ == before)
-        revision_ = after;
+    ListedRows none;
+    none.revision = listed_.revision == before ? after : listed_.revision;
+    listed_ = std::move(none);
     rowsKnown_ = false;
-    std::vector<int64_t>().swap(rows_);
-    std::vector<uint64_t>().swap(shown_);
 }
 
 bool ListedBook::Follows(Order order, Field first, Field second) const
@@ -67,38 +77,103 @@ bool ListedBook::Follows(Order order, Field first, Field second) const
            OrdersOwnFields(order, first, second);
 }
 
-bool ListedBook::Update(int64_t revision, const Listing& now, std::vector<ListingEdit>* edits)
+bool ListedBook::Update(int64_t revision, const Listing& changed, const std::vector<SortKey>& changedKeys,
+                        const std::vector<int64_t>& removed,
+                        const std::function<std::optional<SortKey>(int64_t)>& sortKeyOf, std::vector<ListingEdit>* edits,
+                        ListedRows* next) const
 {
-    const std::vector<int64_t>& before = rows_;
-    const std::vector<int64_t>& after = now.Rowids();
-    int64_t largest = std::max(Largest(before), Largest(after));
-    if (!DenseEnough(largest, std::max(before.size(), after.size())))
-        return false;
-    // What each row showed before and shows now, by row id (0: not listed).
-    std::vector<uint64_t> shownBefore(largest + 1, 0), shownAfter(largest + 1, 0);
-    for (size_t i = 0; i < before.size(); ++i)
-        shownBefore[before[i]] = shown_[i];
-    std::vector<uint64_t> shownNow(after.size());
-    for (size_t i = 0; i < after.size(); ++i)
-        shownAfter[after[i]] = shownNow[i] = now.Shown(i);
-    auto left = [&](int64_t row) { return shownAfter[row] != shownBefore[row]; };
+    const std::vector<int64_t>& rows = listed_.rows;
+    const std::vector<int64_t>& moved = changed.Rowids();
+    std::vector<int64_t> gone(moved);
+    gone.insert(gone.end(), removed.begin(), removed.end());
+    std::sort(gone.begin(), gone.end());
+    auto isGone = [&](int64_t row) { return std::binary_search(gone.begin(), gone.end(), row); };
 
-    // One walk through both: rows that stayed keep their order among themselves.
+    // The rows that stayed keep their order; what they showed before, of those that left.
+    ShownRows before, after;
+    std::vector<int64_t> stayed;
+    std::vector<uint64_t> stayedShown;
+    std::vector<uint32_t> stayedHashes;
+    bool hashed = listed_.keyHashes.size() == rows.size() && changed.KeyHashes().size() == moved.size();
+    stayed.reserve(rows.size());
+    stayedShown.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (isGone(rows[i])) {
+            before.Add(rows[i], listed_.shown[i]);
+            continue;
+        }
+        stayed.push_back(rows[i]);
+        stayedShown.push_back(listed_.shown[i]);
+        if (hashed)
+            stayedHashes.push_back(listed_.keyHashes[i]);
+    }
+    before.Sort();
+
+    // Each changed row goes where its key puts it among those that stayed: the changed
+    // rows come in the order's order, so each place is at or after the one before.
+    std::vector<size_t> places(moved.size());
+    size_t from = 0;
+    for (size_t j = 0; j < moved.size(); ++j) {
+        size_t low = from, high = stayed.size();
+        while (low < high) {
+            size_t middle = low + (high - low) / 2;
+            bool sortsBefore;
+            if (order_ == Order::Physical) {
+                sortsBefore = stayed[middle] < moved[j];
+            } else {
+                std::optional<SortKey> key = sortKeyOf(stayed[middle]);
+                if (!key)
+                    return false;
+                sortsBefore = *key < changedKeys[j] || (*key == changedKeys[j] && stayed[middle] < moved[j]);
+            }
+            if (sortsBefore)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        places[j] = from = low;
+        after.Add(moved[j], changed.Shown(j), j);
+    }
+    after.Sort();
+    ListedRows listedNow;
+    listedNow.revision = revision;
+    std::vector<int64_t>& now = listedNow.rows;
+    std::vector<uint64_t>& nowShown = listedNow.shown;
+    std::vector<uint32_t>& nowHashes = listedNow.keyHashes;
+    now.reserve(stayed.size() + moved.size());
+    nowShown.reserve(stayed.size() + moved.size());
+    for (size_t i = 0, j = 0; i <= stayed.size(); ++i) {
+        for (; j < moved.size() && places[j] == i; ++j) {
+            now.push_back(moved[j]);
+            nowShown.push_back(changed.Shown(j));
+            if (hashed)
+                nowHashes.push_back(changed.KeyHashes()[j]);
+        }
+        if (i == stayed.size())
+            break;
+        now.push_back(stayed[i]);
+        nowShown.push_back(stayedShown[i]);
+        if (hashed)
+            nowHashes.push_back(stayedHashes[i]);
+    }
+
+    // One walk through both: a row that changed but shows the same stays where it was.
+    auto left = [&](int64_t row) { return isGone(row) && before.Shown(row) != after.Shown(row); };
     edits->clear();
     size_t a = 0, b = 0;
     DWORD line = 0;
-    while (a < before.size() || b < after.size()) {
-        bool out = a < before.size() && left(before[a]);
-        bool in = b < after.size() && left(after[b]);
-        if (out && in && before[a] == after[b]) {
-            edits->push_back({PHONEBOOK_CHANGE_REPLACE, ++line, b++, {}});
+    while (a < rows.size() || b < now.size()) {
+        bool out = a < rows.size() && left(rows[a]);
+        bool in = b < now.size() && left(now[b]);
+        if (out && in && rows[a] == now[b]) {
+            edits->push_back({PHONEBOOK_CHANGE_REPLACE, ++line, after.Index(now[b++]), {}});
             ++a;
         } else if (out) {
             edits->push_back({PHONEBOOK_CHANGE_REMOVE, line + 1, 0, {}});
             ++a;
         } else if (in) {
-            edits->push_back({PHONEBOOK_CHANGE_INSERT, ++line, b++, {}});
-        } else if (a < before.size() && b < after.size() && before[a] == after[b]) {
+            edits->push_back({PHONEBOOK_CHANGE_INSERT, ++line, after.Index(now[b++]), {}});
+        } else if (a < rows.size() && b < now.size() && rows[a] == now[b]) {
             ++a, ++b, ++line;
         } else {
             return false;  // the orders disagree: only a new listing is sound
@@ -106,9 +181,7 @@ bool ListedBook::Update(int64_t revision, const Listing& now, std::vector<Listin
         if (edits->size() > kMostEdits)
             return false;
     }
-    revision_ = revision;
-    rows_ = after;
-    shown_ = std::move(shownNow);
+    *next = std::move(listedNow);
     return true;
 }
 
@@ -118,7 +191,7 @@ void RequestRelist(ChangeCallback callback)
         Fail(DIRSTORE_LISTING_STOPPED);
 }
 
-void DeliverEdits(const std::vector<ListingEdit>& edits, const Listing& listing, ChangeCallback callback)
+void DeliverEdits(const std::vector<ListingEdit>& edits, const Listing& changed, ChangeCallback callback)
 {
     std::string first, second;
     for (const ListingEdit& edit : edits) {
@@ -127,11 +200,11 @@ void DeliverEdits(const std::vector<ListingEdit>& edits, const Listing& listing,
             status = callback(edit.change, edit.position, nullptr, nullptr, nullptr, 0);
         } else {
             // Writable copies, as a listing gives.
-            const char* texts[2] = {listing.First(edit.row), listing.Second(edit.row)};
-            first.assign(texts[0] ? texts[0] : "", texts[0] ? listing.FirstSize() : 1);
-            second.assign(texts[1] ? texts[1] : "", texts[1] ? listing.SecondSize() : 1);
+            const char* texts[2] = {changed.First(edit.row), changed.Second(edit.row)};
+            first.assign(texts[0] ? texts[0] : "", texts[0] ? changed.FirstSize() : 1);
+            second.assign(texts[1] ? texts[1] : "", texts[1] ? changed.SecondSize() : 1);
             status = callback(edit.change, edit.position, &first[0], texts[1] ? &second[0] : nullptr,
-                              edit.recordId.c_str(), listing.Flag(edit.row));
+                              edit.recordId.c_str(), changed.Flag(edit.row));
         }
         if (status != 0)
             Fail(DIRSTORE_LISTING_STOPPED);

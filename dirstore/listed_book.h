@@ -5,7 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "listing.h"
@@ -13,18 +16,33 @@
 
 namespace dirstore {
 
+// Beyond this many changed rows a new listing is cheaper than the edits.
+constexpr size_t kMostEdits = 500;
+
+using SortKey = std::pair<std::string, std::string>;
+
 struct ListingEdit {
     WORD change;     // PHONEBOOK_CHANGE_*
     DWORD position;  // 1-based, in the listing as the edits before it left it
-    size_t row;      // the row's index in the new listing, for an insert or a replace
+    size_t row;      // the row's index in the changed rows, for an insert or a replace
     std::string recordId;
+};
+
+// The rows of a listing in its order, with what each showed and, for a tag's order, the
+// hash of its keys (empty when not known).
+struct ListedRows {
+    int64_t revision = -1;
+    std::vector<int64_t> rows;
+    std::vector<uint64_t> shown;
+    std::vector<uint32_t> keyHashes;
 };
 
 class ListedBook {
 public:
     // A listing the caller was given, taken at revision.
     void Listed(int64_t revision, Order order, Field first, Field second, const Listing& listing);
-    bool CurrentAt(int64_t revision) const { return revision_ == revision; }
+    int64_t Revision() const { return listed_.revision; }
+    bool CurrentAt(int64_t revision) const { return listed_.revision == revision; }
     // This program's own commit moved the revision: a listing current before it stays so,
     // but its rows are no longer known to be the caller's.
     void OwnCommit(int64_t before, int64_t after);
@@ -32,22 +50,26 @@ public:
     // the last listing, whose texts are the order's own keys (so that a row whose texts
     // stayed the same kept its place among the others).
     bool Follows(Order order, Field first, Field second) const;
-    // The edits that turn the rows listed into now's, which become the rows listed at
-    // revision; false (nothing changed) when they are too many or cannot be told.
-    bool Update(int64_t revision, const Listing& now, std::vector<ListingEdit>* edits);
+    // The edits that turn the rows listed into those of revision, given the rows changed
+    // since (changed: as they are now, in the order, with their keys) and those removed;
+    // sortKeyOf gives a row's key as stored now. False when they are too many or cannot
+    // be told. The rows of revision are the book's once Adopt is given them.
+    bool Update(int64_t revision, const Listing& changed, const std::vector<SortKey>& changedKeys,
+                const std::vector<int64_t>& removed, const std::function<std::optional<SortKey>(int64_t)>& sortKeyOf,
+                std::vector<ListingEdit>* edits, ListedRows* next) const;
+    void Adopt(ListedRows&& rows) { listed_ = std::move(rows); }
+    const ListedRows& Rows() const { return listed_; }
 
 private:
-    int64_t revision_ = -1;
     bool rowsKnown_ = false;
     Order order_ = Order::Physical;
     Field fields_[2] = {Field::None, Field::None};
-    std::vector<int64_t> rows_;
-    std::vector<uint64_t> shown_;
+    ListedRows listed_;
 };
 
 // Tells the caller to list the book again; a callback's refusal is a stopped listing.
 void RequestRelist(ChangeCallback callback);
-// Calls back once an edit with the new listing's texts.
-void DeliverEdits(const std::vector<ListingEdit>& edits, const Listing& listing, ChangeCallback callback);
+// Calls back once an edit with the changed rows' texts.
+void DeliverEdits(const std::vector<ListingEdit>& edits, const Listing& changed, ChangeCallback callback);
 
 }  // namespace dirstore

@@ -61,6 +61,20 @@ const char* const kCreateTables[] = {
     "CREATE INDEX phone_book_marked ON phone_book_entries (id) WHERE marked <> 0",
 };
 
+// What tells other programs the changes since a revision (format 2): each row's revision
+// of its last write or mark, the rows each pack removed, and the revision from which on
+// both are complete (a book brought to format 2, or whose record of removed rows was cut).
+const char* const kChangeTables[] = {
+    "ALTER TABLE phone_book ADD COLUMN changes_told_since bigint NOT NULL DEFAULT 0",
+    "ALTER TABLE phone_book_entries ADD COLUMN changed bigint NOT NULL DEFAULT 0",
+    "CREATE INDEX phone_book_changed ON phone_book_entries (changed)",
+    "CREATE TABLE phone_book_removed (id bigint NOT NULL, revision bigint NOT NULL)",
+    "CREATE INDEX phone_book_removed_revision ON phone_book_removed (revision)",
+};
+
+// Removed rows are told this many revisions back; a listing older than that is read anew.
+constexpr int64_t kRemovedRowsKept = 1000;
+
 // Any fixed number: the lock that lets one program make the tables while others wait.
 const int64_t kMakeTablesLock = 0x4D524458;
 
@@ -146,6 +160,8 @@ void ServerStore::MakeTables()
         exists.Close();
         if (!made) {
             for (const char* sql : kCreateTables)
+                db_->Execute(sql);
+            for (const char* sql : kChangeTables)
                 db_->Execute(sql);
             for (const TagInfo& tag : kTags)
                 db_->Execute(tag.create);
@@ -250,19 +266,44 @@ int64_t ServerStore::Begin(bool writing)
     OdbcStatement& book = Sql("UPDATE phone_book SET revision = revision + 1 RETURNING revision, format").Execute();
     if (!book.Fetch())
         Fail(DIRSTORE_NOT_PHONE_BOOK);
-    int64_t revision = book.Int(1) - 1;
+    committing_ = book.Int(1);
     CheckFormat(book.Int(2));
     book.Close();
     if (WORD refusal = WriteRefusal())
         Fail(refusal);
-    return revision;
+    if (format_ < kServerFormatVersion)
+        UpgradeFormat();
+    return committing_ - 1;
 }
 
 // A newer program may have changed the format meanwhile: never write it then.
 void ServerStore::CheckFormat(int64_t format)
 {
+    format_ = format;
     if (format > kServerFormatVersion)
         newer_ = true;
+}
+
+// A format 1 book is brought to format 2 by a writer that may change its tables; one that
+// may only change its rows writes it as it is, and its changes are not told row by row.
+void ServerStore::UpgradeFormat()
+{
+    db_->Execute("SAVEPOINT upgrade");
+    try {
+        for (const char* sql : kChangeTables)
+            db_->Execute(sql);
+        Sql("UPDATE phone_book SET format = ?, changes_told_since = ?")
+            .Bind(kServerFormatVersion)
+            .Bind(committing_ - 1)
+            .Execute()
+            .Close();
+        db_->Execute("RELEASE SAVEPOINT upgrade");
+        format_ = kServerFormatVersion;
+    } catch (const OdbcError& error) {
+        if (error.lost || error.state != "42501")
+            throw;
+        db_->Execute("ROLLBACK TO SAVEPOINT upgrade");
+    }
 }
 
 void ServerStore::Commit()
@@ -422,11 +463,12 @@ int64_t ServerStore::WriteRow(int64_t row, const PhoneBookRecord& record)
         // An UPDATE that finds nothing has no result to read: the WITH gives one all the same.
         Sql(row ? "WITH written AS (UPDATE phone_book_entries SET marked = 0, record_id = ?, last_name = ?,"
                   " first_name = ?, company = ?, record_id_order = ?, last_name_order = ?, first_name_order = ?,"
-                  " company_order = ?, record = ?, checksum = ? WHERE id = ? RETURNING id)"
-                  " SELECT coalesce(max(id), 0) FROM written"
+                  " company_order = ?, record = ?, checksum = ?" + ChangedColumn(", changed = ?") +
+                      " WHERE id = ? RETURNING id) SELECT coalesce(max(id), 0) FROM written"
                 : "INSERT INTO phone_book_entries (record_id, last_name, first_name, company, record_id_order,"
-                  " last_name_order, first_name_order, company_order, record, checksum)"
-                  " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id");
+                  " last_name_order, first_name_order, company_order, record, checksum" +
+                      ChangedColumn(", changed") + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?" + ChangedColumn(", ?") +
+                      ") RETURNING id");
     query.Bind(keys.recordId.data(), keys.recordId.size())
         .Bind(keys.lastName.data(), keys.lastName.size())
         .Bind(keys.firstName.data(), keys.firstName.size())
@@ -434,6 +476,8 @@ int64_t ServerStore::WriteRow(int64_t row, const PhoneBookRecord& record)
     for (const std::string& order : orders)
         query.Bind(order.data(), order.size());
     query.Bind(&record, sizeof record).Bind(static_cast<int64_t>(RecordChecksum(&record, sizeof record)));
+    if (TellsChanges())
+        query.Bind(committing_);
     if (row)
         query.Bind(row);
     query.Execute();
@@ -444,10 +488,11 @@ int64_t ServerStore::WriteRow(int64_t row, const PhoneBookRecord& record)
 
 bool ServerStore::MarkRow(int64_t row)
 {
-    OdbcStatement& query = Sql("WITH marked AS (UPDATE phone_book_entries SET marked = 1 WHERE id = ? RETURNING id)"
-                               " SELECT count(*) FROM marked")
-                               .Bind(row)
-                               .Execute();
+    OdbcStatement& query = Sql("WITH marked AS (UPDATE phone_book_entries SET marked = 1" +
+                               ChangedColumn(", changed = ?") + " WHERE id = ? RETURNING id) SELECT count(*) FROM marked");
+    if (TellsChanges())
+        query.Bind(committing_);
+    query.Bind(row).Execute();
     bool changed = query.Fetch() && query.Int(1) == 1;
     query.Close();
     return changed;
@@ -470,13 +515,62 @@ std::vector<int64_t> ServerStore::RemoveMarked()
     if (marked.empty())
         return marked;
     size_t removed = 0;
-    OdbcStatement& query = Sql("DELETE FROM phone_book_entries WHERE marked <> 0 RETURNING id").Execute();
+    OdbcStatement& query =
+        Sql(TellsChanges() ? "WITH removed AS (DELETE FROM phone_book_entries WHERE marked <> 0 RETURNING id),"
+                             " told AS (INSERT INTO phone_book_removed (id, revision) SELECT id, ? FROM removed)"
+                             " SELECT id FROM removed"
+                           : "DELETE FROM phone_book_entries WHERE marked <> 0 RETURNING id");
+    if (TellsChanges())
+        query.Bind(committing_);
+    query.Execute();
     while (query.Fetch())
         ++removed;
     query.Close();
     if (removed != marked.size())
         Fail(DIRSTORE_DAMAGED);
+    if (TellsChanges()) {
+        // What was removed long ago is forgotten, and with it the changes told before then.
+        int64_t forgotten = committing_ - kRemovedRowsKept;
+        Sql("DELETE FROM phone_book_removed WHERE revision <= ?").Bind(forgotten).Execute().Close();
+        Sql("UPDATE phone_book SET changes_told_since = greatest(changes_told_since, ?)")
+            .Bind(forgotten)
+            .Execute()
+            .Close();
+    }
     return marked;
+}
+
+std::string ServerStore::ChangedColumn(const char* sql) const
+{
+    return TellsChanges() ? sql : "";
+}
+
+bool ServerStore::ChangesSince(int64_t revision, size_t most, std::vector<int64_t>* changed,
+                               std::vector<int64_t>* removed)
+{
+    if (!TellsChanges())
+        return false;
+    OdbcStatement& told = Sql("SELECT changes_told_since FROM phone_book").Execute();
+    bool complete = told.Fetch() && told.Int(1) <= revision;
+    told.Close();
+    if (!complete)
+        return false;
+    changed->clear();
+    removed->clear();
+    OdbcStatement& rows =
+        Sql("SELECT id FROM phone_book_entries WHERE changed > ? LIMIT ?").Bind(revision).Bind(static_cast<int64_t>(most) + 1).Execute();
+    while (rows.Fetch())
+        changed->push_back(rows.Int(1));
+    rows.Close();
+    OdbcStatement& gone = Sql("SELECT id FROM phone_book_removed WHERE revision > ?").Bind(revision).Execute();
+    while (gone.Fetch())
+        removed->push_back(gone.Int(1));
+    gone.Close();
+    if (changed->size() + removed->size() > most)
+        return false;
+    std::sort(changed->begin(), changed->end());
+    std::sort(removed->begin(), removed->end());
+    return true;
 }
 
 bool ServerStore::HasTag(Order order)

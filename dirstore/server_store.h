@@ -15,7 +15,9 @@
 namespace dirstore {
 
 // The version of the server's tables that this library writes, kept in phone_book.format.
-constexpr int64_t kServerFormatVersion = 1;
+// Format 2 tells what changed at which revision; a format 1 book is brought to it by a
+// writer that may change its tables.
+constexpr int64_t kServerFormatVersion = 2;
 
 class ServerStore : public Backend {
 public:
@@ -43,12 +45,18 @@ public:
     void AddTags() override;
     // The order columns against the keys they come from.
     void CheckIntegrity() override;
+    bool ChangesSince(int64_t revision, size_t most, std::vector<int64_t>* changed,
+                      std::vector<int64_t>* removed) override;
 
 private:
     void Connect();
     void MakeTables();
     void Validate();
     void CheckFormat(int64_t format);
+    void UpgradeFormat();
+    bool TellsChanges() const { return format_ >= 2; }
+    // The SQL for the change column, or nothing where the book keeps none.
+    std::string ChangedColumn(const char* sql) const;
     [[noreturn]] void FailWith(const OdbcError& error);
     OdbcStatement& Sql(const std::string& sql);
 
@@ -56,6 +64,8 @@ private:
     bool readOnlyAttribute_;
     bool readOnly_;
     bool newer_ = false;
+    int64_t format_ = 0;       // as the last transaction found it
+    int64_t committing_ = 0;  // the revision the writing transaction's commit makes
     std::unique_ptr<OdbcConnection> db_;
 };
 

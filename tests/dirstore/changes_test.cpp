@@ -62,21 +62,26 @@ struct ChangeCase {
     WORD field;  // the listing's first field, by GETPHONEBOOKFIELD; in the tag of the same order
     std::vector<OtherWork> work;
     bool shown = true;  // whether the listing shows any of the work
+    bool physical = false;  // listed in physical order rather than the field's tag
 };
 
 const ChangeCase kCases[] = {
     {"anAddInNameOrder", 1, {{"add", "N=Baker"}}},
     {"aRenameThatMovesAnEntry", 1, {{"rename-entry", "A=Zeta"}}},
+    {"aRenameOntoAnotherEntrysNameGoesAfterItsEarlierRow", 1, {{"rename-entry", "D=Adams"}, {"add", "E=adams"}}},
     {"aDeleteAndPack", 1, {{"delete-entry", "B"}}},
+    {"aDeleteNotYetPackedShowsTheEntryFlagged", 1, {{"mark-entry", "C"}}},
     {"severalChangesInRecordIdOrder", 0, {{"add", "AA"}, {"delete-entry", "C"}, {"rename-entry", "B=Other"}, {"add", "ZZ"}}},
     {"aChangeTheListingDoesNotShowGivesNoEdit", 0, {{"rename-entry", "D=Same"}}, false},
+    {"changesInPhysicalOrder", 1, {{"delete-entry", "A"}, {"rename-entry", "C=Zeta"}, {"add", "F=Ford"}}, true, true},
+    {"anAddRemovedAgainBeforeTheLookGivesNoEdit", 0, {{"add", "X"}, {"delete-entry", "X"}}, false},
 };
 
 void CheckCase(const ChangeCase& c)
 {
     std::string path = BookPath((std::string(c.name) + ".pbk").c_str());
     AddAll(path, {Entry("A", "Adams"), Entry("B", "Brown"), Entry("C", "Clark"), Entry("D", "Young")});
-    const char* tag = GETPHONEBOOKTAG(c.field == 1 ? 1 : 0);
+    const char* tag = c.physical ? nullptr : GETPHONEBOOKTAG(c.field == 1 ? 1 : 0);
     const char* first = GETPHONEBOOKFIELD(c.field);
     const char* second = c.field == 1 ? GETPHONEBOOKFIELD(2) : nullptr;
     Texts listedIds = Ids(path, tag);
@@ -160,4 +165,26 @@ TEST_P(DirstoreChanges, anotherProgramsChangesAreToldAsEditsAfterWhichPositionsA
         SCOPED_TRACE(c.name);
         CheckCase(c);
     }
+}
+
+TEST_P(DirstoreChanges, moreChangesThanAreWorthEditsAreARelistAfterWhichChangesAreEditsAgain)
+{
+    std::string path = BookPath();
+    AddAll(path, {Entry("A", "Adams"), Entry("B", "Brown")});
+    const char* tag = GETPHONEBOOKTAG(0);
+    List(path, GETPHONEBOOKFIELD(0), nullptr, tag);
+    ASSERT_EQ(RunOtherProgram("add-many", path, "501"), 0u);
+    edits.clear();
+    ASSERT_EQ(ENUMPHONEBOOKCHANGES(path.c_str(), Note, GETPHONEBOOKFIELD(0), nullptr, tag), DIRSTORE_OK);
+    ASSERT_EQ(edits.size(), 1u);
+    EXPECT_EQ(edits[0].change, PHONEBOOK_CHANGE_RELIST);
+
+    Texts listed = Firsts(List(path, GETPHONEBOOKFIELD(0), nullptr, tag));
+    ASSERT_EQ(listed.size(), 503u);
+    ASSERT_EQ(RunOtherProgram("add", path, "C"), 0u);
+    edits.clear();
+    ASSERT_EQ(ENUMPHONEBOOKCHANGES(path.c_str(), Note, GETPHONEBOOKFIELD(0), nullptr, tag), DIRSTORE_OK);
+    ASSERT_EQ(edits.size(), 1u);
+    EXPECT_EQ(edits[0].change, PHONEBOOK_CHANGE_INSERT);
+    EXPECT_EQ(Applied(listed, false), Firsts(List(path, GETPHONEBOOKFIELD(0), nullptr, tag)));
 }

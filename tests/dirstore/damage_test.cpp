@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "file_store.h"
+#include "other_program.h"
 #include "store_fixtures.h"
 #include "test_paths.h"
 
@@ -235,18 +236,9 @@ namespace {
 
 // A book as the first version of this store wrote it: no checksums, and keys of a full
 // field kept whole.
-void MakeVersion1Book(const std::string& path, const std::vector<PhoneBookRecord>& records)
+// Rows as a program of version 1 writes them.
+void AddVersion1Rows(RawDatabase& raw, const std::vector<PhoneBookRecord>& records)
 {
-    RawDatabase raw(path, true);
-    raw.Execute(
-        "CREATE TABLE entries(id INTEGER PRIMARY KEY, marked INTEGER NOT NULL DEFAULT 0,"
-        " record_id TEXT NOT NULL, last_name TEXT NOT NULL, first_name TEXT NOT NULL, company TEXT NOT NULL,"
-        " record BLOB NOT NULL CHECK (length(record) = 1099));"
-        "CREATE INDEX entries_marked ON entries(marked);"
-        "CREATE INDEX tag_record_id ON entries(record_id COLLATE NOCASE);"
-        "CREATE INDEX tag_name ON entries(last_name COLLATE NOCASE, first_name COLLATE NOCASE);"
-        "CREATE INDEX tag_company ON entries(company COLLATE NOCASE);"
-        "PRAGMA application_id = 1297237080; PRAGMA user_version = 1;");
     for (const PhoneBookRecord& record : records) {
         sqlite3_stmt* insert = nullptr;
         sqlite3_prepare_v2(raw.Get(),
@@ -261,6 +253,21 @@ void MakeVersion1Book(const std::string& path, const std::vector<PhoneBookRecord
         EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
         sqlite3_finalize(insert);
     }
+}
+
+void MakeVersion1Book(const std::string& path, const std::vector<PhoneBookRecord>& records)
+{
+    RawDatabase raw(path, true);
+    raw.Execute(
+        "CREATE TABLE entries(id INTEGER PRIMARY KEY, marked INTEGER NOT NULL DEFAULT 0,"
+        " record_id TEXT NOT NULL, last_name TEXT NOT NULL, first_name TEXT NOT NULL, company TEXT NOT NULL,"
+        " record BLOB NOT NULL CHECK (length(record) = 1099));"
+        "CREATE INDEX entries_marked ON entries(marked);"
+        "CREATE INDEX tag_record_id ON entries(record_id COLLATE NOCASE);"
+        "CREATE INDEX tag_name ON entries(last_name COLLATE NOCASE, first_name COLLATE NOCASE);"
+        "CREATE INDEX tag_company ON entries(company COLLATE NOCASE);"
+        "PRAGMA application_id = 1297237080; PRAGMA user_version = 1;");
+    AddVersion1Rows(raw, records);
 }
 
 std::string Column(const std::string& path, const std::string& sql)
@@ -308,7 +315,7 @@ TEST(DirstoreDamage, aBookWrittenBeforeChecksumsIsReadThenGetsThemAtItsFirstChan
     PhoneBookRecord added = Entry("New");
     ASSERT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &added), DIRSTORE_OK);
     dirstore::CloseCachedStore();
-    EXPECT_EQ(Column(path, "PRAGMA user_version"), "2");
+    EXPECT_EQ(Column(path, "PRAGMA user_version"), std::to_string(dirstore::kFormatVersion));
     EXPECT_EQ(Column(path, "SELECT count(*) FROM entries WHERE checksum IS NULL"), "2");
 
     ASSERT_EQ(PACKPHONEBOOK(path.c_str()), DIRSTORE_OK);
@@ -329,4 +336,44 @@ TEST(DirstoreDamage, aBookWrittenBeforeChecksumsIsReadThenGetsThemAtItsFirstChan
     bytes[at + 500] ^= 1;
     WriteWholeFile(path, bytes);
     EXPECT_EQ(GETPHONEBOOKENTRY(path.c_str(), 1, &read, nullptr), DIRSTORE_DAMAGED);
+}
+
+namespace {
+
+std::vector<std::string> changes;
+
+WORD WINAPI NoteChange(WORD change, DWORD, char* first, char*, const char*, WORD)
+{
+    changes.push_back(std::to_string(change) + (first ? std::string(" ") + first : ""));
+    return 0;
+}
+
+std::vector<std::string> ChangesSinceListing(const std::string& path)
+{
+    changes.clear();
+    EXPECT_EQ(ENUMPHONEBOOKCHANGES(path.c_str(), NoteChange, GETPHONEBOOKFIELD(0), nullptr, GETPHONEBOOKTAG(0)),
+              DIRSTORE_OK);
+    return changes;
+}
+
+}  // namespace
+
+// A book that keeps no record of its changes is listed anew at each one, until the first
+// change through this store brings it to the version that does.
+TEST(DirstoreOlderFormat, aBookOfVersion1IsListedAnewAtEachChangeUntilItsUpgradeThenFollowedByEdits)
+{
+    std::string path = BookPath();
+    MakeVersion1Book(path, {Entry("A")});
+    List(path, GETPHONEBOOKFIELD(0), nullptr, GETPHONEBOOKTAG(0));
+    {
+        RawDatabase older(path);
+        AddVersion1Rows(older, {Entry("B")});
+    }
+    EXPECT_EQ(ChangesSinceListing(path), std::vector<std::string>{std::to_string(PHONEBOOK_CHANGE_RELIST)});
+
+    List(path, GETPHONEBOOKFIELD(0), nullptr, GETPHONEBOOKTAG(0));
+    ASSERT_EQ(RunOtherProgram("add", path, "C"), 0u);
+    EXPECT_EQ(ChangesSinceListing(path), std::vector<std::string>{std::to_string(PHONEBOOK_CHANGE_INSERT) + " C"});
+    dirstore::CloseCachedStore();
+    EXPECT_EQ(Column(path, "PRAGMA user_version"), std::to_string(dirstore::kFormatVersion));
 }

@@ -5,6 +5,7 @@
 #include "messages.h"
 #include "store.h"
 #include "server_book.h"
+#include "other_program.h"
 #include "server_books.h"
 #include "test_paths.h"
 
@@ -95,4 +96,55 @@ TEST(ServerStatuses, theFormatIsCheckedInEveryWrite)
     PhoneBookRecord other = Entry("Other");
     EXPECT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &other), DIRSTORE_NEWER_VERSION);
     EXPECT_TRUE(HoldsOnServer(path, "(SELECT count(*) FROM phone_book_entries) = 1")) << "the newer book was written";
+}
+
+namespace {
+
+std::vector<WORD> changes;
+
+WORD WINAPI NoteChange(WORD change, DWORD, char*, char*, const char*, WORD)
+{
+    changes.push_back(change);
+    return 0;
+}
+
+WORD WINAPI Skip(char*, char*, WORD)
+{
+    return 0;
+}
+
+void ListByRecordId(const std::string& path)
+{
+    ASSERT_EQ(TELVANEENUMENTRIES(path.c_str(), Skip, GETPHONEBOOKFIELD(0), nullptr, GETPHONEBOOKTAG(0)), DIRSTORE_OK);
+}
+
+}  // namespace
+
+// A book of format 1 tells no changes row by row: its first change through this store
+// brings it to format 2, after which another program's changes come as edits.
+TEST(ServerStatuses, aFormat1BookIsBroughtToFormat2ByItsFirstChangeAndFollowedFromThen)
+{
+    std::string path = NewServerBook();
+    ASSERT_FALSE(path.empty());
+    PhoneBookRecord entry = Entry("A");
+    ASSERT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &entry), DIRSTORE_OK);
+    dirstore::CloseCachedStore();
+    for (const char* sql : {"ALTER TABLE phone_book_entries DROP COLUMN changed", "DROP TABLE phone_book_removed",
+                            "ALTER TABLE phone_book DROP COLUMN changes_told_since", "UPDATE phone_book SET format = 1"})
+        ASSERT_EQ(RunOnServer(path, sql), "") << sql;
+
+    ListByRecordId(path);
+    ASSERT_EQ(RunOnServer(path, "UPDATE phone_book SET revision = revision + 1"), "");
+    changes.clear();
+    ASSERT_EQ(ENUMPHONEBOOKCHANGES(path.c_str(), NoteChange, GETPHONEBOOKFIELD(0), nullptr, GETPHONEBOOKTAG(0)),
+              DIRSTORE_OK);
+    EXPECT_EQ(changes, std::vector<WORD>{PHONEBOOK_CHANGE_RELIST});
+
+    ListByRecordId(path);
+    ASSERT_EQ(RunOtherProgram("add", path, "B"), 0u);
+    EXPECT_TRUE(HoldsOnServer(path, "(SELECT format FROM phone_book) = 2"));
+    changes.clear();
+    ASSERT_EQ(ENUMPHONEBOOKCHANGES(path.c_str(), NoteChange, GETPHONEBOOKFIELD(0), nullptr, GETPHONEBOOKTAG(0)),
+              DIRSTORE_OK);
+    EXPECT_EQ(changes, std::vector<WORD>{PHONEBOOK_CHANGE_INSERT});
 }

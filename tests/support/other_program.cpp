@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "dirstore.h"
 
@@ -52,6 +53,15 @@ int DoWork(const char* action, const char* path, const char* arg)
             return 10;
         return DELETEPHONEBOOKENTRY(path, 1, nullptr) == DIRSTORE_OK && PACKPHONEBOOK(path) == DIRSTORE_OK ? 0 : 11;
     }
+    if (strcmp(action, "add-many") == 0) {
+        // arg entries "M1", "M2", ... in one change.
+        std::vector<PhoneBookRecord> entries(static_cast<size_t>(atoi(arg)));
+        for (size_t i = 0; i < entries.size(); ++i) {
+            entries[i] = PhoneBookRecord{};
+            wsprintfA(entries[i].recordId, "M%u", static_cast<unsigned>(i + 1));
+        }
+        return SAVEPHONEBOOKENTRIES(path, entries.data(), static_cast<DWORD>(entries.size())) == DIRSTORE_OK ? 0 : 12;
+    }
     // "ID" or "ID=Last name".
     const char* equals = strchr(arg, '=');
     std::string recordId(arg, equals ? equals - arg : strlen(arg));
@@ -65,6 +75,8 @@ int DoWork(const char* action, const char* path, const char* arg)
     DWORD position = 0;
     if (FINDPHONEBOOKENTRYNAME(path, recordId.c_str(), &position) != DIRSTORE_OK)
         return 13;
+    if (strcmp(action, "mark-entry") == 0)
+        return DELETEPHONEBOOKENTRY(path, position, nullptr) == DIRSTORE_OK ? 0 : 14;
     if (strcmp(action, "delete-entry") == 0)
         return DELETEPHONEBOOKENTRY(path, position, nullptr) == DIRSTORE_OK && PACKPHONEBOOK(path) == DIRSTORE_OK ? 0 : 14;
     if (strcmp(action, "rename-entry") == 0 && equals) {
