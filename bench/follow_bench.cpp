@@ -357,7 +357,7 @@ void Office(const std::string& path, const std::string& installation, double sec
     HANDLE quit = CreateEventA(nullptr, TRUE, FALSE, kQuitEvent);
     ResetEvent(quit);  // the same event as the last run's
     HANDLE ready = CreateSemaphoreA(nullptr, 0, kHosts, "follow-bench-ready");
-    int hosts = kHosts;
+    const int hosts = kHosts;
     std::vector<HANDLE> processes;
     for (int i = 0; i < hosts; ++i)
         processes.push_back(Start("--host \"" + path + "\" \"" + folder + "host" + std::to_string(i) + ".txt\" \"" +
