@@ -152,20 +152,50 @@ void Check(bool ok, const char* what)
     }
 }
 
-size_t ResidentKb()
+namespace {
+
+// A file of /proc/pid, read whole; empty when it cannot be read.
+std::string ProcFile(long pid, const char* name)
 {
     // The file is opened by the Wine server, so it is named by pid, not as /proc/self.
-    std::string path = "Z:\\proc\\" + std::to_string(LinuxPid()) + "\\status";
+    std::string path = "Z:\\proc\\" + std::to_string(pid) + "\\" + name;
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
-        return 0;
+        return std::string();
     char text[4096];
     DWORD read = 0;
     ReadFile(file, text, sizeof text - 1, &read, nullptr);
     CloseHandle(file);
-    text[read] = 0;
-    const char* line = strstr(text, "VmRSS:");
+    return std::string(text, read);
+}
+
+}  // namespace
+
+size_t ResidentKb()
+{
+    std::string text = ProcFile(LinuxPid(), "status");
+    const char* line = strstr(text.c_str(), "VmRSS:");
     return line ? strtoul(line + 6, nullptr, 10) : 0;
+}
+
+double ProcessCpuMs(long linuxPid)
+{
+    // Each thread's time on a CPU in nanoseconds, the first field of its schedstat: finer
+    // than the 10 ms ticks of stat.
+    std::string tasks = "Z:\\proc\\" + std::to_string(linuxPid) + "\\task\\";
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((tasks + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return -1;
+    double ms = 0;
+    do {
+        if (found.cFileName[0] == '.')
+            continue;
+        std::string text = ProcFile(linuxPid, ("task\\" + std::string(found.cFileName) + "\\schedstat").c_str());
+        ms += strtoull(text.c_str(), nullptr, 10) / 1e6;
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return ms;
 }
 
 SelectProc LoadSelect(const std::string& installation)
@@ -188,6 +218,70 @@ HWND CreateOwner(WNDPROC proc, const char* className, const char* title, int wid
     RegisterClassA(&ownerClass);
     return CreateWindowA(className, title, WS_OVERLAPPEDWINDOW, 0, 0, width, height, nullptr, nullptr,
                          ownerClass.hInstance, nullptr);
+}
+
+namespace {
+
+ImportCalls* MapImportCalls(const char* sharedName, bool create)
+{
+    HANDLE mapping = create ? CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                                 sizeof(ImportCalls), sharedName)
+                            : OpenFileMappingA(FILE_MAP_READ, FALSE, sharedName);
+    if (!mapping)
+        return nullptr;
+    // The handle stays open as long as the process: the name goes with the last handle.
+    return static_cast<ImportCalls*>(
+        MapViewOfFile(mapping, create ? FILE_MAP_WRITE : FILE_MAP_READ, 0, 0, sizeof(ImportCalls)));
+}
+
+}  // namespace
+
+void CountImportCalls(HMODULE module, const char* imported, const char* sharedName)
+{
+    ImportCalls* calls = MapImportCalls(sharedName, true);
+    Check(calls != nullptr, "the shared memory of the counts");
+    calls->linuxPid = LinuxPid();
+    auto* base = reinterpret_cast<BYTE*>(module);
+    auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + reinterpret_cast<IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    // mov rax, count; lock inc qword [rax]; mov rax, target; jmp rax
+    constexpr BYTE kThunk[] = {0x48, 0xB8, 0, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0x48, 0xFF, 0x00,
+                               0x48, 0xB8, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xE0};
+    auto* thunks = static_cast<BYTE*>(
+        VirtualAlloc(nullptr, ImportCalls::kMax * sizeof kThunk, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE));
+    Check(thunks != nullptr, "memory for the thunks");
+    int used = 0;
+    for (auto* import = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress); import->Name;
+         ++import) {
+        if (lstrcmpiA(reinterpret_cast<char*>(base + import->Name), imported) != 0)
+            continue;
+        auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + import->OriginalFirstThunk);
+        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + import->FirstThunk);
+        for (; names->u1.AddressOfData && used < ImportCalls::kMax; ++names, ++slots) {
+            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
+                continue;
+            auto* byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+            lstrcpynA(calls->name[used], reinterpret_cast<char*>(byName->Name), sizeof calls->name[used]);
+            BYTE* thunk = thunks + used * sizeof kThunk;
+            memcpy(thunk, kThunk, sizeof kThunk);
+            LONG64* count = &calls->count[used];
+            ULONGLONG target = slots->u1.Function;
+            memcpy(thunk + 2, &count, 8);
+            memcpy(thunk + 16, &target, 8);
+            DWORD protection;
+            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &protection);
+            slots->u1.Function = reinterpret_cast<ULONGLONG>(thunk);
+            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, protection, &protection);
+            ++used;
+        }
+    }
+    FlushInstructionCache(GetCurrentProcess(), thunks, used * sizeof kThunk);
+    Check(used > 0, "the imports to count");
+}
+
+const ImportCalls* OpenImportCalls(const char* sharedName)
+{
+    return MapImportCalls(sharedName, false);
 }
 
 std::string DataFolder()

@@ -43,6 +43,25 @@ SelectProc LoadSelect(const std::string& installation);
 // A top-level window of a class of its own (className, with proc), for the Phone Book's owner.
 HWND CreateOwner(WNDPROC proc, const char* className, const char* title, int width, int height);
 
+// Calls one module makes into another, counted where a process outside can read them: each
+// imported function's slot is turned to a thunk that adds one to its count in the named
+// shared memory, then jumps on (x86-64 only). Nothing runs on the calling thread but that.
+struct ImportCalls {
+    static constexpr int kMax = 96;
+    long linuxPid;  // of the process counting, for its CPU time (ProcessCpuMs)
+    LONG64 count[kMax];
+    char name[kMax][40];
+};
+// The counts of what module imports from imported, in shared memory of that name.
+void CountImportCalls(HMODULE module, const char* imported, const char* sharedName);
+// Another process's counts, read (a view of the same memory) by the shared memory's name;
+// null when that process made none.
+const ImportCalls* OpenImportCalls(const char* sharedName);
+
+// The CPU time of the Linux process pid, all its running threads, as the kernel counts it
+// (Wine 8 tells no other process's times); -1 when it cannot be read.
+double ProcessCpuMs(long linuxPid);
+
 // build/bench-data, as a Windows path.
 std::string DataFolder();
 // build/bin, the installation, as a Windows path without a trailing backslash.

@@ -3,9 +3,14 @@
 // that watches its Phone Book from the owner window (WM_ENTERIDLE: no hook on the thread
 // measured) and notes when each writer's marker entry appears and disappears; a thread of
 // its own answers any "changed by another program" message box, and counts it.
+// Before the office, an idle Phone Book beside its floor: two hosts alone on the same book,
+// one looking, one whose dialog is disabled (the Phone Book never looks then), their CPU
+// time and calls into the store read from outside them.
 //
-//   cmake/wine-run build/bench/follow_bench.exe [seconds]                      file book
-//   scripts/pg-server cmake/wine-run build/bench/follow_bench.exe --server [seconds]
+//   cmake/wine-run build/bench/follow_bench.exe [--idle] [seconds]             file book
+//   scripts/pg-server cmake/wine-run build/bench/follow_bench.exe --server [--idle] [seconds]
+//
+// --idle measures the idle Phone Book only.
 #include <windows.h>
 
 #include <algorithm>
@@ -165,6 +170,47 @@ int RunHost(const char* path, const char* output, const char* installation)
     return 0;
 }
 
+// ---- an idle host: the Phone Book open, nothing else running in the process, until the
+// master posts WM_APP to the owner. The floor's dialog is disabled, as Search or the
+// editor would leave it, so that its timer comes but no look is made.
+struct IdleHost {
+    bool floor = false;
+    HWND dialog = nullptr;
+} idle;
+
+LRESULT CALLBACK IdleOwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_ENTERIDLE && wParam == MSGF_DIALOGBOX && !idle.dialog) {
+        idle.dialog = reinterpret_cast<HWND>(lParam);
+        if (idle.floor)
+            EnableWindow(idle.dialog, FALSE);
+        HANDLE ready = OpenSemaphoreA(SEMAPHORE_MODIFY_STATE, FALSE, "follow-bench-ready");
+        if (ready) {
+            ReleaseSemaphore(ready, 1, nullptr);
+            CloseHandle(ready);
+        }
+    } else if (message == WM_APP && idle.dialog) {
+        PostMessageA(idle.dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+const char* IdleName(bool floor)
+{
+    return floor ? "follow-bench-idle-floor" : "follow-bench-idle-look";
+}
+
+int RunIdleHost(const char* path, const char* installation, bool floor)
+{
+    idle.floor = floor;
+    bench::SelectProc select = bench::LoadSelect(installation);
+    bench::CountImportCalls(GetModuleHandleA("marldex.dll"), "dirstore.dll", IdleName(floor));
+    HWND owner = bench::CreateOwner(IdleOwnerProc, "FollowBenchIdleOwner", IdleName(floor), 200, 100);
+    PhoneBookRecord record{};
+    select(&record, owner, path);
+    return 0;
+}
+
 // ---- a writer: adds its markers, edits entries at random, deletes its oldest markers
 int RunWriter(const char* path, int id, const char* output, double seconds)
 {
@@ -304,14 +350,14 @@ void MeasureApply(const std::string& path)
 }
 
 // The hosts' and writers' notes joined: the time from each commit until every host showed it.
-void Office(const std::string& path, const std::string& installation, double seconds, bool idleOnly)
+void Office(const std::string& path, const std::string& installation, double seconds)
 {
     std::string folder = bench::DataFolder() + "\\follow-run\\";
     CreateDirectoryA(folder.c_str(), nullptr);
     HANDLE quit = CreateEventA(nullptr, TRUE, FALSE, kQuitEvent);
     ResetEvent(quit);  // the same event as the last run's
     HANDLE ready = CreateSemaphoreA(nullptr, 0, kHosts, "follow-bench-ready");
-    int hosts = idleOnly ? 1 : kHosts;
+    const int hosts = kHosts;
     std::vector<HANDLE> processes;
     for (int i = 0; i < hosts; ++i)
         processes.push_back(Start("--host \"" + path + "\" \"" + folder + "host" + std::to_string(i) + ".txt\" \"" +
@@ -320,17 +366,13 @@ void Office(const std::string& path, const std::string& installation, double sec
         bench::Check(WaitForSingleObject(ready, 600000) == WAIT_OBJECT_0, "a host's Phone Book opening");
     Sleep(2000);
     std::vector<HANDLE> writers;
-    if (!idleOnly) {
-        for (int i = 0; i < kWriters; ++i) {
-            writers.push_back(Start("--writer \"" + path + "\" " + std::to_string(i) + " \"" + folder + "writer" +
-                                    std::to_string(i) + ".txt\" " + std::to_string(seconds)));
-        }
-        for (HANDLE writer : writers)
-            WaitForSingleObject(writer, INFINITE);
-        Sleep(5000);  // what the writers did last reaches the hosts
-    } else {
-        Sleep(static_cast<DWORD>(seconds * 1000));
+    for (int i = 0; i < kWriters; ++i) {
+        writers.push_back(Start("--writer \"" + path + "\" " + std::to_string(i) + " \"" + folder + "writer" +
+                                std::to_string(i) + ".txt\" " + std::to_string(seconds)));
     }
+    for (HANDLE writer : writers)
+        WaitForSingleObject(writer, INFINITE);
+    Sleep(5000);  // what the writers did last reaches the hosts
     SetEvent(quit);
     for (HANDLE process : processes) {
         WaitForSingleObject(process, INFINITE);
@@ -372,11 +414,6 @@ void Office(const std::string& path, const std::string& installation, double sec
             }
         }
     }
-    if (idleOnly) {
-        printf("idle Phone Book: %.0f ms of CPU a minute (%.2f%% of a core)\n", cpu / hostSeconds * 60,
-               cpu / hostSeconds / 10);
-        return;
-    }
     std::vector<double> latencies;
     size_t missed = 0;
     for (auto& [key, at] : committed) {
@@ -393,6 +430,62 @@ void Office(const std::string& path, const std::string& installation, double sec
         printf("the first message box: %s", message.c_str());
 }
 
+// The idle Phone Book and its floor, side by side for the same seconds: CPU time a minute,
+// and the calls into the store a second by name, both read from outside the hosts.
+void Idle(const std::string& path, const std::string& installation, double seconds)
+{
+    HANDLE ready = CreateSemaphoreA(nullptr, 0, kHosts, "follow-bench-ready");
+    HANDLE hosts[2];
+    for (int floor = 0; floor < 2; ++floor)
+        hosts[floor] = Start(std::string("--idle-host \"") + path + "\" \"" +
+                             installation.substr(0, installation.size() - 1) + "\" " + (floor ? "floor" : "look"));
+    for (int i = 0; i < 2; ++i)
+        bench::Check(WaitForSingleObject(ready, 600000) == WAIT_OBJECT_0, "an idle host's Phone Book opening");
+    Sleep(2000);
+    const bench::ImportCalls* calls[2];
+    bench::ImportCalls before[2];
+    double cpu[2];
+    for (int floor = 0; floor < 2; ++floor) {
+        calls[floor] = bench::OpenImportCalls(IdleName(floor));
+        bench::Check(calls[floor] != nullptr, "an idle host's counts");
+        before[floor] = *calls[floor];
+        cpu[floor] = bench::ProcessCpuMs(calls[floor]->linuxPid);
+        bench::Check(cpu[floor] >= 0, "an idle host's CPU time");
+    }
+    double start = bench::NowMs();
+    Sleep(static_cast<DWORD>(seconds * 1000));
+    double elapsed = (bench::NowMs() - start) / 1000;
+    for (int floor = 0; floor < 2; ++floor)
+        cpu[floor] = (bench::ProcessCpuMs(calls[floor]->linuxPid) - cpu[floor]) / elapsed * 60;
+    for (int floor = 0; floor < 2; ++floor) {
+        std::string said;
+        double all = 0;
+        for (int i = 0; i < bench::ImportCalls::kMax && calls[floor]->name[i][0]; ++i) {
+            double rate = (calls[floor]->count[i] - before[floor].count[i]) / elapsed;
+            all += rate;
+            char part[80];
+            snprintf(part, sizeof part, "%s%s %.2f", said.empty() ? "" : ", ", calls[floor]->name[i], rate);
+            if (rate > 0)
+                said += part;
+        }
+        printf("idle Phone Book, %s: %.0f ms of CPU a minute (%.2f%% of a core); store calls a second: %.2f%s%s%s\n",
+               floor ? "floor (dialog disabled: no look)" : "looking", cpu[floor], cpu[floor] / 600, all,
+               said.empty() ? "" : " (", said.c_str(), said.empty() ? "" : ")");
+    }
+    printf("idle Phone Book: looking %.0f ms a minute, floor %.0f ms a minute, ratio %.2f, the looks' own %.0f ms\n",
+           cpu[0], cpu[1], cpu[0] / cpu[1], cpu[0] - cpu[1]);
+    for (int floor = 0; floor < 2; ++floor) {
+        HWND owner = FindWindowA("FollowBenchIdleOwner", IdleName(floor));
+        bench::Check(owner != nullptr, "an idle host's owner window");
+        PostMessageA(owner, WM_APP, 0, 0);
+    }
+    for (HANDLE host : hosts) {
+        WaitForSingleObject(host, INFINITE);
+        CloseHandle(host);
+    }
+    CloseHandle(ready);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -402,8 +495,15 @@ int main(int argc, char** argv)
     if (argc > 5 && strcmp(argv[1], "--writer") == 0)
         return RunWriter(argv[2], atoi(argv[3]), argv[4], atof(argv[5]));
 
-    bool server = argc > 1 && strcmp(argv[1], "--server") == 0;
-    double seconds = argc > 1 + server ? atof(argv[1 + server]) : 60;
+    if (argc > 4 && strcmp(argv[1], "--idle-host") == 0)
+        return RunIdleHost(argv[2], argv[3], strcmp(argv[4], "floor") == 0);
+
+    int next = 1;
+    bool server = argc > next && strcmp(argv[next], "--server") == 0;
+    next += server;
+    bool idleOnly = argc > next && strcmp(argv[next], "--idle") == 0;
+    next += idleOnly;
+    double seconds = argc > next ? atof(argv[next]) : 60;
     std::string folder = bench::DataFolder();
     std::string installation = bench::CopyInstallation(folder + "\\follow-install");
     WritePrivateProfileStringA("Misc", "P Sortby", "600", (installation + "telterm.ini").c_str());
@@ -431,10 +531,14 @@ int main(int argc, char** argv)
     }
     printf("%s book of %zu entries\n", server ? "server" : "file", kEntries);
     fflush(stdout);
+    if (idleOnly) {
+        Idle(path, installation, seconds);
+        return 0;
+    }
     MeasureApply(path);
     fflush(stdout);
-    Office(path, installation, 60, true);
+    Idle(path, installation, 60);
     fflush(stdout);
-    Office(path, installation, seconds, false);
+    Office(path, installation, seconds);
     return 0;
 }

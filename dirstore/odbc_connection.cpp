@@ -163,8 +163,11 @@ void OdbcStatement::Close() noexcept
 }
 
 // The connection's own thread for the driver's calls that wait for the server. The truth
-// is in atomics; the two events only wake a side that stopped looking, and every wait on
-// them is short and looks again, so that a wake-up missed or left over costs nothing.
+// is in atomics; the two events only wake a side that stopped looking: each side says it
+// sleeps before it looks a last time, and the other signals after its change when it sees
+// that, so that no wake-up is missed, and one left over costs nothing. The caller's waits
+// are short and look again; the thread waits for the next call unbounded, so that a
+// connection used once a second (a Phone Book following its book) never wakes it between.
 // Nothing here waits on a lock that a thread killed at process exit could hold. After a
 // call given up, the handles are the thread's alone: it frees them once the driver lets go.
 struct OdbcConnection::Answerer {
@@ -219,7 +222,7 @@ struct OdbcConnection::Answerer {
             while (posted == seen && !quit) {
                 serverSleeps = true;
                 if (posted == seen && !quit)
-                    WaitForSingleObject(ready, kNap);
+                    WaitForSingleObject(ready, INFINITE);
                 serverSleeps = false;
             }
             if (quit)

@@ -17,9 +17,12 @@ CRITICAL_SECTION* StoreLock()
     return &lock.section;
 }
 
-// Under the lock.
+// Under the lock. The closer waits for a call's end only once it closed the connection:
+// while it counts down it reads the last call's end itself, so that the calls of a book
+// kept open (a look every second) signal nothing.
 DWORD lastCallEnd = 0;
 HANDLE callEnded = nullptr;
+bool closerWaiting = true;
 
 DWORD WINAPI CloseWhenIdle(void*)
 {
@@ -28,8 +31,10 @@ DWORD WINAPI CloseWhenIdle(void*)
         for (;;) {
             EnterCriticalSection(StoreLock());
             DWORD idle = GetTickCount() - lastCallEnd;
-            if (idle >= kIdleClose)
+            if (idle >= kIdleClose) {
                 CloseIdleConnection();
+                closerWaiting = true;
+            }
             LeaveCriticalSection(StoreLock());
             if (idle >= kIdleClose)
                 break;
@@ -69,8 +74,10 @@ StoreTurn::~StoreTurn()
         StartCloser();
     }
     lastCallEnd = GetTickCount();
-    if (callEnded)
+    if (callEnded && closerWaiting) {
+        closerWaiting = false;
         SetEvent(callEnded);
+    }
     LeaveCriticalSection(StoreLock());
 }
 

@@ -177,15 +177,17 @@ bool BringUpToDate(HWND dialog, const char* shownRecordId)
     return ShowSelectedEntry(dialog, at.list);
 }
 
-// A press not yet released may be the start of an action on the list as it is shown.
+// A press not yet released may be the start of an action on the list as it is shown. The
+// keys are read in one call: under Wine each GetKeyState asks the server on its own.
 bool UserActing()
 {
-    if (GetCapture())
+    BYTE keys[256];
+    if (!GetKeyboardState(keys))
         return true;
     for (int key : {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON, VK_SPACE, VK_RETURN})
-        if (GetKeyState(key) < 0)
+        if (keys[key] & 0x80)
             return true;
-    return false;
+    return GetCapture() != nullptr;
 }
 
 bool following = false;

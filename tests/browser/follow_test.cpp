@@ -211,6 +211,46 @@ TEST_P(FollowBookTest, aMinimisedPhoneBookWaitsUntilItIsRestored)
     Select(script, &caller);
 }
 
+// A press not yet released may start an action on the list as the user sees it: while a
+// mouse button, Space or Enter is held, another program's entry waits, and comes in once
+// it is let go.
+TEST_F(FollowTest, anUpdateWaitsWhileAButtonOrKeyIsHeld)
+{
+    AddOffice();
+    PhoneBookRecord caller = Entry("B", "Brown");
+    struct Held {
+        BYTE key;
+        const char* entry;
+    };
+    const Held kHeld[] = {{VK_LBUTTON, "AA=Aaron"}, {VK_SPACE, "AB=Abbot"}, {VK_RETURN, "AC=Acton"}};
+    auto hold = [](BYTE key, bool down) {
+        BYTE keys[256];
+        ASSERT_TRUE(GetKeyboardState(keys));
+        keys[key] = down ? 0x80 : 0;
+        ASSERT_TRUE(SetKeyboardState(keys));
+    };
+    DialogScript script;
+    script.Timeout(kFollowBound).WaitFor("Phone Book");
+    size_t lines = 4;
+    for (const Held& held : kHeld) {
+        script
+            .Do([&, held](HWND) {
+                hold(held.key, true);
+                ASSERT_EQ(RunOtherProgram("add", BookPath(), held.entry), 0u);
+            })
+            .Pause(kTwoLooks)
+            .Inspect([lines, held](const DialogView& view) {
+                EXPECT_EQ(view.Items(IDC_PB_LIST).size(), lines) << "key " << int(held.key);
+            })
+            .Do([&, held](HWND) { hold(held.key, false); })
+            .WaitUntil("the entry in the list",
+                       [lines](const DialogView& view) { return view.Items(IDC_PB_LIST).size() == lines + 1; });
+        ++lines;
+    }
+    script.Inspect([](const DialogView& view) { EXPECT_EQ(view.Text(IDC_PB_RECORD_ID), "B"); }).Click(IDCANCEL);
+    Select(script, &caller);
+}
+
 // Lines added above the ones shown push nothing out of view: the first line shown is the
 // same entry as before, and so is the selected one.
 TEST_P(FollowBookTest, theLinesShownStayWhereTheyAre)
