@@ -153,7 +153,7 @@ void PhoneBook(const std::string& folder)
     sqlite3_stmt* all = nullptr;
     sqlite3_prepare_v2(plain, "SELECT id, marked, record_id, record, checksum FROM entries ORDER BY id", -1, &all, nullptr);
     // Floors: every record read in one plain SQLite read, as pbook needs them all; for
-    // check, SQLite's own integrity check of the file before it, as the store's check runs.
+    // check, SQLite's own integrity check of the file through a mapping before it.
     auto readAll = [&] {
         sqlite3_exec(plain, "BEGIN", nullptr, nullptr, nullptr);
         while (sqlite3_step(all) == SQLITE_ROW)
@@ -163,7 +163,8 @@ void PhoneBook(const std::string& folder)
     };
     double floor = bench::MedianMs(kRuns, readAll);
     double checkFloor = bench::MedianMs(kRuns, [&] {
-        sqlite3_exec(plain, "PRAGMA integrity_check", nullptr, nullptr, nullptr);
+        sqlite3_exec(plain, "PRAGMA mmap_size = 268435456; PRAGMA integrity_check; PRAGMA mmap_size = 0", nullptr, nullptr,
+                     nullptr);
         readAll();
     });
     sqlite3_finalize(all);
