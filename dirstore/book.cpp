@@ -352,14 +352,18 @@ void Book::ReadAll(PhoneBookRecordProc callback, void* context)
                 Fail(DIRSTORE_LISTING_STOPPED);
         };
         // One scan while it gives the rows of the physical order; from where it stops
-        // giving them (a row the order lacks or skips, or a read that failed) each row is
-        // read by its id.
+        // giving them each row is read by its id. A row the order lacks or skips means
+        // that the order and the table disagree.
         bool following = true;
         try {
             backend_->ScanRows([&](int64_t row, StoredRow& stored, WORD status) {
-                following = following && delivered < rows.size() && row == rows[delivered];
+                if (!following)
+                    return;
+                following = delivered < rows.size() && row == rows[delivered];
                 if (following)
                     deliver(stored, status);
+                else
+                    damaged = true;
             });
         } catch (const StoreError& error) {
             if (error.status == DIRSTORE_LISTING_STOPPED)

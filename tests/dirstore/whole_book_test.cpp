@@ -5,6 +5,7 @@
 
 #include "messages.h"
 #include "other_program.h"
+#include "store.h"
 #include "store_fixtures.h"
 #include "test_paths.h"
 
@@ -126,6 +127,35 @@ TEST_P(DirstoreWholeBook, checkFindsAKeyOrAnOrderThatNoLongerFollowsTheRecord)
     ChangeDirectly(path, "UPDATE entries SET last_name = 'Zed' WHERE record_id = 'A'",
                    "UPDATE phone_book_entries SET last_name_order = 'zed'::bytea WHERE record_id = 'A'::bytea");
     EXPECT_EQ(CHECKPHONEBOOK(path.c_str()), DIRSTORE_DAMAGED);
+}
+
+// The physical order comes from the index on the mark, the whole book from one walk of the
+// table: a row the index lacks is damage, and the order's entries still come at their
+// positions.
+TEST(DirstoreWholeFile, aRowTheIndexOnTheMarkLacksIsDamageAndTheOthersStillComeInTheirPlaces)
+{
+    std::string path = BookPath("lacking.pbk");
+    AddAll(path, {Entry("A"), Entry("B"), Entry("C"), Entry("D")});
+    {
+        // An index built without B's row, then named as the whole index again.
+        RawDatabase raw(path);
+        raw.Execute("DROP INDEX entries_marked; CREATE INDEX entries_marked ON entries(marked) WHERE record_id <> 'B';"
+                    "PRAGMA writable_schema = ON;"
+                    "UPDATE sqlite_schema SET sql = 'CREATE INDEX entries_marked ON entries(marked)'"
+                    " WHERE name = 'entries_marked';");
+    }
+    // The store's connection reads the schema anew.
+    dirstore::CloseCachedStore();
+    EXPECT_EQ(ReadAll(path), DIRSTORE_DAMAGED);
+    ASSERT_EQ(delivered.size(), 3u);
+    const char* ids[] = {"A", "C", "D"};
+    for (DWORD i = 0; i < 3; ++i) {
+        EXPECT_EQ(delivered[i].position, i + 1);
+        EXPECT_EQ(delivered[i].status, DIRSTORE_OK);
+        EXPECT_EQ(delivered[i].recordId, ids[i]);
+    }
+    EXPECT_EQ(CHECKPHONEBOOK(path.c_str()), DIRSTORE_DAMAGED);
+    EXPECT_EQ(PACKPHONEBOOK(path.c_str()), DIRSTORE_DAMAGED);
 }
 
 TEST(DirstoreWholeContactsFile, isReadInRecordIdOrderAndNeverSaved)
