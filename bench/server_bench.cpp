@@ -198,8 +198,8 @@ void Measure(OdbcConnection& admin, const std::string& connection, size_t count)
     {
         double ours = bench::MedianMs(wholeRuns, [&] { Check(CHECKPHONEBOOK(p) == 0, "check"); });
         double floor = bench::MedianMs(wholeRuns, [&] {
-            Drain(plain.Sql("SELECT record, checksum, marked, record_id, last_name, first_name, company"
-                            " FROM phone_book_entries ORDER BY id").Execute(), 7);
+            Drain(plain.Sql("SELECT record, int8send(checksum), int2send(marked), record_id, last_name, first_name,"
+                            " company FROM phone_book_entries ORDER BY id").Execute(), 7);
         });
         Report(count, "CHECKPHONEBOOK", ours, floor);
     }

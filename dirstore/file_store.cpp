@@ -157,6 +157,24 @@ void CreatePhoneBook(const std::string& path)
     }
 }
 
+// A mapping of the file while one statement walks all of it (the integrity check, a count
+// or a scan of the table): under Wine such a walk takes several times longer through the
+// file's reads. The mapping goes before the walk returns, still under the transaction's
+// lock (SQLite unmaps at once when the size goes back to 0 while no statement runs): on
+// Windows a mapped file cannot be cut, so another program could not roll back a hot
+// journal. Where no mapping can be had (a 32-bit process short of address space) SQLite
+// reads the file as before. Made before the walk's Query, so that it goes after it.
+class WholeFileMapping {
+public:
+    explicit WholeFileMapping(const Database& db) : db_(db) { db_.Execute("PRAGMA mmap_size = 268435456"); }
+    ~WholeFileMapping() { sqlite3_exec(db_.Get(), "PRAGMA mmap_size = 0", nullptr, nullptr, nullptr); }
+    WholeFileMapping(const WholeFileMapping&) = delete;
+    WholeFileMapping& operator=(const WholeFileMapping&) = delete;
+
+private:
+    const Database& db_;
+};
+
 }  // namespace
 
 std::unique_ptr<FileStore> FileStore::Open(const std::string& path, bool readOnlyAttribute)
@@ -415,6 +433,7 @@ std::vector<int64_t> FileStore::Rows(Order order)
 
 size_t FileStore::RowCount()
 {
+    WholeFileMapping mapping(db_);
     Query query(Sql("SELECT count(*) FROM entries NOT INDEXED"));
     query.Step();
     return static_cast<size_t>(query.Int(0));
@@ -603,6 +622,7 @@ bool FileStore::ReadRow(int64_t row, StoredRow* stored)
 // The table walked once in rowid order, which is its own.
 void FileStore::ScanRows(const RowVisitor& visit)
 {
+    WholeFileMapping mapping(db_);
     Query query(Sql(RowSql("ORDER BY id")));
     StoredRow stored;
     while (query.Step()) {
@@ -611,31 +631,10 @@ void FileStore::ScanRows(const RowVisitor& visit)
     }
 }
 
-namespace {
-
-// A mapping of the file for the integrity check alone: it reads every page, several times
-// faster mapped than through the file's reads. The mapping goes before the check returns,
-// still under the transaction's lock (SQLite unmaps at once when the size goes back to 0
-// while no statement runs): on Windows a mapped file cannot be cut, so another program
-// could not roll back a hot journal. Where no mapping can be had (a 32-bit process short
-// of address space) SQLite reads the file as before.
-class CheckMapping {
-public:
-    explicit CheckMapping(const Database& db) : db_(db) { db_.Execute("PRAGMA mmap_size = 268435456"); }
-    ~CheckMapping() { sqlite3_exec(db_.Get(), "PRAGMA mmap_size = 0", nullptr, nullptr, nullptr); }
-    CheckMapping(const CheckMapping&) = delete;
-    CheckMapping& operator=(const CheckMapping&) = delete;
-
-private:
-    const Database& db_;
-};
-
-}  // namespace
-
 void FileStore::CheckIntegrity()
 {
     {
-        CheckMapping mapping(db_);
+        WholeFileMapping mapping(db_);
         Query integrity(Sql("PRAGMA integrity_check"));
         const char* verdict = integrity.Step() ? integrity.Text(0) : nullptr;
         if (!verdict || strcmp(verdict, "ok") != 0)
