@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include "messages.h"
 #include "other_program.h"
@@ -156,6 +158,37 @@ TEST(DirstoreWholeFile, aRowTheIndexOnTheMarkLacksIsDamageAndTheOthersStillComeI
     }
     EXPECT_EQ(CHECKPHONEBOOK(path.c_str()), DIRSTORE_DAMAGED);
     EXPECT_EQ(PACKPHONEBOOK(path.c_str()), DIRSTORE_DAMAGED);
+}
+
+// The file is read whole through a mapping, which must be gone when the call returns: on
+// Windows a mapped file cannot be cut, as another program's rollback of a hot journal cuts
+// it. The store keeps its connection open meanwhile.
+TEST(DirstoreWholeFile, leavesNoMappingOfTheFileOnceReadWhole)
+{
+    std::string path = BookPath("mapped.pbk");
+    AddAll(path, {Entry("A"), Entry("B"), Entry("C")});
+    ASSERT_EQ(DELETEPHONEBOOKENTRY(path.c_str(), 2, nullptr), DIRSTORE_OK);
+    const std::pair<const char*, std::function<WORD()>> calls[] = {
+        {"check", [&] { return CHECKPHONEBOOK(path.c_str()); }},
+        {"read whole", [&] { return ReadAll(path); }},
+        {"pack", [&] { return PACKPHONEBOOK(path.c_str()); }},
+    };
+    for (const auto& [name, call] : calls) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(call(), DIRSTORE_OK);
+        // Its last 512 bytes cut, then written back.
+        std::string bytes = ReadWholeFile(path);
+        HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        LARGE_INTEGER at;
+        at.QuadPart = static_cast<LONGLONG>(bytes.size() - 512);
+        EXPECT_TRUE(SetFilePointerEx(file, at, nullptr, FILE_BEGIN) && SetEndOfFile(file)) << "error " << GetLastError();
+        DWORD written = 0;
+        EXPECT_TRUE(WriteFile(file, bytes.data() + at.QuadPart, 512, &written, nullptr) && written == 512);
+        CloseHandle(file);
+    }
+    EXPECT_EQ(CHECKPHONEBOOK(path.c_str()), DIRSTORE_OK);
 }
 
 TEST(DirstoreWholeContactsFile, isReadInRecordIdOrderAndNeverSaved)
