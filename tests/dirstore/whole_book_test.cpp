@@ -131,6 +131,36 @@ TEST_P(DirstoreWholeBook, checkFindsAKeyOrAnOrderThatNoLongerFollowsTheRecord)
     EXPECT_EQ(CHECKPHONEBOOK(path.c_str()), DIRSTORE_DAMAGED);
 }
 
+// The server's rows come a page of 1,000 at a time: a book of more than a page is checked
+// and read whole, and a damaged entry past the first page is found.
+TEST_P(DirstoreWholeBook, aBookOfManyPagesOfRowsIsReadWholeAndItsDamageFoundPastTheFirst)
+{
+    std::string path = BookPath();
+    std::vector<PhoneBookRecord> entries;
+    for (int i = 0; i < 2500; ++i)
+        entries.push_back(Entry(("E" + std::to_string(i)).c_str(), "Last"));
+    ASSERT_EQ(SAVEPHONEBOOKENTRIES(path.c_str(), entries.data(), static_cast<DWORD>(entries.size())), DIRSTORE_OK);
+    ASSERT_EQ(DELETEPHONEBOOKENTRY(path.c_str(), 1000, nullptr), DIRSTORE_OK);
+    EXPECT_EQ(CHECKPHONEBOOK(path.c_str()), DIRSTORE_OK);
+    ASSERT_EQ(ReadAll(path), DIRSTORE_OK);
+    ASSERT_EQ(delivered.size(), entries.size());
+    for (size_t i : {size_t(0), size_t(999), size_t(1000), size_t(2499)}) {
+        EXPECT_EQ(delivered[i].position, i + 1);
+        EXPECT_EQ(delivered[i].flag, i == 999 ? 1 : 0);
+        EXPECT_EQ(delivered[i].recordId, entries[i].recordId);
+    }
+    ASSERT_EQ(PACKPHONEBOOK(path.c_str()), DIRSTORE_OK);
+
+    ChangeDirectly(path, "UPDATE entries SET checksum = checksum + 1 WHERE record_id = 'E2100'",
+                   "UPDATE phone_book_entries SET checksum = checksum + 1 WHERE record_id = 'E2100'::bytea");
+    EXPECT_EQ(CHECKPHONEBOOK(path.c_str()), DIRSTORE_DAMAGED);
+    EXPECT_EQ(ReadAll(path), DIRSTORE_DAMAGED);
+    ASSERT_EQ(delivered.size(), entries.size() - 1);
+    EXPECT_EQ(delivered[2099].recordId, "E2100");
+    EXPECT_EQ(delivered[2099].status, DIRSTORE_DAMAGED);
+    EXPECT_EQ(delivered[2100].status, DIRSTORE_OK);
+}
+
 // The physical order comes from the index on the mark, the whole book from one walk of the
 // table: a row the index lacks is damage, and the order's entries still come at their
 // positions.
