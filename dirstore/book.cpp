@@ -299,10 +299,20 @@ void Book::MarkDeleted(DWORD position)
 
 void Book::Pack()
 {
+    // A damaged book is never packed: what it would remove is not known. The whole book is
+    // read first in a reading transaction, outside the writers' turn, where the file store
+    // reads it through a mapping (SQLite maps no page for a writing transaction's check);
+    // the pack checks it again only when another program changed it meanwhile.
+    int64_t verified = -1;
+    if (!damaged_ && IsWritable())
+        Transact(false, [&] {
+            VerifyWhole();
+            verified = seenRevision_;
+        });
     std::vector<int64_t> removed;
-    // A damaged book is never packed: what it would remove is not known.
     Transact(true, [&] {
-        VerifyWhole();
+        if (seenRevision_ != verified)
+            VerifyWhole();
         removed = backend_->RemoveMarked();
     });
     orders_.Removed(removed);
