@@ -160,8 +160,8 @@ void Measure(const std::string& folder, size_t count)
         Check(sqlite3_changes(plain) == 1, "the plain update changed one entry");
         Report(count, "SAVEPHONEBOOKENTRY, existing entry", ours, plainMs);
     }
-    // The whole book read and checked; the floor is SQLite's own check through a mapping of
-    // the file, then every record with its keys and checksum in one plain read.
+    // The whole book read and checked; the floor is SQLite's own check, then every record
+    // with its keys and checksum in one plain read, both through a mapping of the file.
     const int wholeRuns = count >= 100000 ? 5 : writeRuns;
     {
         double ours = bench::MedianMs(wholeRuns, [&] { Check(CHECKPHONEBOOK(p) == 0, "check"); });
@@ -170,8 +170,8 @@ void Measure(const std::string& folder, size_t count)
         double plainMs = bench::MedianMs(wholeRuns, [&] {
             Exec(plain, "PRAGMA mmap_size = 268435456");
             integrity.Run();
-            Exec(plain, "PRAGMA mmap_size = 0");
             rows.Run();
+            Exec(plain, "PRAGMA mmap_size = 0");
         });
         Report(count, "CHECKPHONEBOOK", ours, plainMs);
     }

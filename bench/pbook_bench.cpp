@@ -153,7 +153,9 @@ void PhoneBook(const std::string& folder)
     sqlite3_stmt* all = nullptr;
     sqlite3_prepare_v2(plain, "SELECT id, marked, record_id, record, checksum FROM entries ORDER BY id", -1, &all, nullptr);
     // Floors: every record read in one plain SQLite read, as pbook needs them all; for
-    // check, SQLite's own integrity check of the file through a mapping before it.
+    // check, SQLite's own integrity check of the file before it. Both through a mapping of
+    // the file, the fastest plain read under Wine.
+    sqlite3_exec(plain, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
     auto readAll = [&] {
         sqlite3_exec(plain, "BEGIN", nullptr, nullptr, nullptr);
         while (sqlite3_step(all) == SQLITE_ROW)
@@ -163,8 +165,7 @@ void PhoneBook(const std::string& folder)
     };
     double floor = bench::MedianMs(kRuns, readAll);
     double checkFloor = bench::MedianMs(kRuns, [&] {
-        sqlite3_exec(plain, "PRAGMA mmap_size = 268435456; PRAGMA integrity_check; PRAGMA mmap_size = 0", nullptr, nullptr,
-                     nullptr);
+        sqlite3_exec(plain, "PRAGMA integrity_check", nullptr, nullptr, nullptr);
         readAll();
     });
     sqlite3_finalize(all);
