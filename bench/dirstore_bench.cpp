@@ -160,12 +160,27 @@ void Measure(const std::string& folder, size_t count)
         Check(sqlite3_changes(plain) == 1, "the plain update changed one entry");
         Report(count, "SAVEPHONEBOOKENTRY, existing entry", ours, plainMs);
     }
+    // The whole book read and checked; the floor is SQLite's own check, then every record
+    // with its keys and checksum in one plain read, both through a mapping of the file.
+    const int wholeRuns = count >= 100000 ? 5 : writeRuns;
+    {
+        double ours = bench::MedianMs(wholeRuns, [&] { Check(CHECKPHONEBOOK(p) == 0, "check"); });
+        Stmt integrity(plain, "PRAGMA integrity_check");
+        Stmt rows(plain, "SELECT record, checksum, marked, record_id, last_name, first_name, company FROM entries ORDER BY id");
+        double plainMs = bench::MedianMs(wholeRuns, [&] {
+            Exec(plain, "PRAGMA mmap_size = 268435456");
+            integrity.Run();
+            rows.Run();
+            Exec(plain, "PRAGMA mmap_size = 0");
+        });
+        Report(count, "CHECKPHONEBOOK", ours, plainMs);
+    }
     {
         DWORD entries = 0;
         Check(GETNUMPHONEBOOKENTRIES(p, &entries) == 0, "count");
         DWORD middle = static_cast<DWORD>(count / 2);
         std::vector<double> deletes, packs, pairs;
-        for (int i = 0; i < writeRuns; ++i) {
+        for (int i = 0; i < wholeRuns; ++i) {
             double start = bench::NowMs();
             Check(DELETEPHONEBOOKENTRY(p, middle, nullptr) == 0, "delete");
             double deleted = bench::NowMs();
@@ -182,7 +197,7 @@ void Measure(const std::string& folder, size_t count)
         Report(count, "PACKPHONEBOOK alone, after it", packs[packs.size() / 2], 0);
         Stmt floor(plain, "DELETE FROM entries WHERE id = (SELECT id FROM entries ORDER BY id LIMIT 1 OFFSET ?1)");
         sqlite3_bind_int64(floor.stmt, 1, middle - 1);
-        Report(count, "DELETEPHONEBOOKENTRY + PACKPHONEBOOK, middle", ours, bench::MedianMs(writeRuns, [&] { floor.Run(); }));
+        Report(count, "DELETEPHONEBOOKENTRY + PACKPHONEBOOK, middle", ours, bench::MedianMs(wholeRuns, [&] { floor.Run(); }));
     }
     sqlite3_close(plain);
     dirstore::CloseCachedStore();

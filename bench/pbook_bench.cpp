@@ -153,7 +153,9 @@ void PhoneBook(const std::string& folder)
     sqlite3_stmt* all = nullptr;
     sqlite3_prepare_v2(plain, "SELECT id, marked, record_id, record, checksum FROM entries ORDER BY id", -1, &all, nullptr);
     // Floors: every record read in one plain SQLite read, as pbook needs them all; for
-    // check, SQLite's own integrity check of the file before it, as the store's check runs.
+    // check, SQLite's own integrity check of the file before it. Both through a mapping of
+    // the file, the fastest plain read under Wine.
+    sqlite3_exec(plain, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
     auto readAll = [&] {
         sqlite3_exec(plain, "BEGIN", nullptr, nullptr, nullptr);
         while (sqlite3_step(all) == SQLITE_ROW)

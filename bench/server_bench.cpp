@@ -192,16 +192,27 @@ void Measure(OdbcConnection& admin, const std::string& connection, size_t count)
         });
         Report(count, "SAVEPHONEBOOKENTRY, existing entry", ours, floor);
     }
+    // The whole book read and checked; the floor reads every record with its keys and
+    // checksum in one plain statement.
+    const int wholeRuns = count >= 100000 ? 5 : writeRuns;
+    {
+        double ours = bench::MedianMs(wholeRuns, [&] { Check(CHECKPHONEBOOK(p) == 0, "check"); });
+        double floor = bench::MedianMs(wholeRuns, [&] {
+            Drain(plain.Sql("SELECT record, int8send(checksum), int2send(marked), record_id, last_name, first_name,"
+                            " company FROM phone_book_entries ORDER BY id").Execute(), 7);
+        });
+        Report(count, "CHECKPHONEBOOK", ours, floor);
+    }
     {
         DWORD middle = static_cast<DWORD>(count / 2);
         std::vector<double> pairs;
-        for (int i = 0; i < writeRuns; ++i) {
+        for (int i = 0; i < wholeRuns; ++i) {
             double start = bench::NowMs();
             Check(DELETEPHONEBOOKENTRY(p, middle, nullptr) == 0, "delete");
             Check(PACKPHONEBOOK(p) == 0, "pack");
             pairs.push_back(bench::NowMs() - start);
         }
-        double floor = bench::MedianMs(writeRuns, [&] {
+        double floor = bench::MedianMs(wholeRuns, [&] {
             plain.Sql("DELETE FROM phone_book_entries WHERE id = (SELECT id FROM phone_book_entries ORDER BY id"
                       " LIMIT 1 OFFSET ?)")
                 .Bind(int64_t(middle - 1))

@@ -9,10 +9,12 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "dirstore.h"
 #include "listing.h"
 #include "phonebook.h"
 #include "store.h"
@@ -27,6 +29,11 @@ struct StoredRow {
     std::string keys[4];  // record ID, last name, first name, company, as kept for the tags
     bool marked = false;
 };
+
+// One row of a scan: its id, what the backend keeps of it (the visitor may take its texts),
+// and DIRSTORE_OK, or the status of what kept its record from being read (its keys are
+// there all the same).
+using RowVisitor = std::function<void(int64_t row, StoredRow& stored, WORD status)>;
 
 class Backend {
 public:
@@ -57,6 +64,25 @@ public:
     virtual void List(Order order, Field first, Field second, Listing& listing) = 0;
     // False when there is no such row.
     virtual bool ReadRow(int64_t row, StoredRow* stored) = 0;
+    // Every row the table holds in physical order, each given to visit; one read of the
+    // whole table where the backend can, by default a ReadRow for each row of Rows.
+    virtual void ScanRows(const RowVisitor& visit)
+    {
+        for (int64_t row : Rows(Order::Physical)) {
+            StoredRow stored;
+            WORD status = ReadRowStatus(row, &stored);
+            visit(row, stored, status);
+        }
+    }
+    // ReadRow's outcome as a status: DIRSTORE_DAMAGED when there is no such row.
+    WORD ReadRowStatus(int64_t row, StoredRow* stored)
+    {
+        try {
+            return ReadRow(row, stored) ? DIRSTORE_OK : DIRSTORE_DAMAGED;
+        } catch (const StoreError& error) {
+            return error.status;
+        }
+    }
     // The first unmarked row whose record ID is exactly this one; 0 when there is none.
     virtual int64_t FindRow(std::string_view recordId) = 0;
     // Writes the record, its keys and checksum, unmarked, over row (0: appends); the row

@@ -299,10 +299,20 @@ void Book::MarkDeleted(DWORD position)
 
 void Book::Pack()
 {
+    // A damaged book is never packed: what it would remove is not known. The whole book is
+    // read first in a reading transaction, outside the writers' turn, where the file store
+    // reads it through a mapping (SQLite maps no page for a writing transaction's check);
+    // the pack checks it again only when another program changed it meanwhile.
+    int64_t verified = -1;
+    if (!damaged_ && IsWritable())
+        Transact(false, [&] {
+            VerifyWhole();
+            verified = seenRevision_;
+        });
     std::vector<int64_t> removed;
-    // A damaged book is never packed: what it would remove is not known.
     Transact(true, [&] {
-        VerifyWhole();
+        if (seenRevision_ != verified)
+            VerifyWhole();
         removed = backend_->RemoveMarked();
     });
     orders_.Removed(removed);
@@ -333,13 +343,12 @@ void Book::ReadAll(PhoneBookRecordProc callback, void* context)
         const std::vector<int64_t>& rows = Rows(Order::Physical);
         baseline_.AdoptSeenRevision();
         RecordCallbackTurn turn;
-        for (size_t i = 0; i < rows.size(); ++i) {
-            StoredRow stored;
-            WORD status = DIRSTORE_OK;
+        size_t delivered = 0;
+        auto deliver = [&](const StoredRow& stored, WORD status) {
             PhoneBookRecord record;
             try {
-                if (!backend_->ReadRow(rows[i], &stored))
-                    Fail(DIRSTORE_DAMAGED);
+                if (status != DIRSTORE_OK)
+                    Fail(status);
                 record = Verified(stored);
             } catch (const StoreError& error) {
                 // This entry is damaged; the others still come.
@@ -347,10 +356,33 @@ void Book::ReadAll(PhoneBookRecordProc callback, void* context)
                 memset(&record, 0, sizeof record);
                 damaged = true;
             }
-            const std::string& recordId = stored.keys[0];
-            if (callback(context, static_cast<DWORD>(i + 1), stored.marked ? 1 : 0, status, recordId.c_str(),
+            ++delivered;
+            if (callback(context, static_cast<DWORD>(delivered), stored.marked ? 1 : 0, status, stored.keys[0].c_str(),
                          &record) != 0)
                 Fail(DIRSTORE_LISTING_STOPPED);
+        };
+        // One scan while it gives the rows of the physical order; from where it stops
+        // giving them each row is read by its id. A row the order lacks or skips means
+        // that the order and the table disagree.
+        bool following = true;
+        try {
+            backend_->ScanRows([&](int64_t row, StoredRow& stored, WORD status) {
+                if (!following)
+                    return;
+                following = delivered < rows.size() && row == rows[delivered];
+                if (following)
+                    deliver(stored, status);
+                else
+                    damaged = true;
+            });
+        } catch (const StoreError& error) {
+            if (error.status == DIRSTORE_LISTING_STOPPED)
+                throw;
+        }
+        while (delivered < rows.size()) {
+            StoredRow stored;
+            WORD status = backend_->ReadRowStatus(rows[delivered], &stored);
+            deliver(stored, status);
         }
     });
     if (damaged) {
@@ -375,15 +407,21 @@ void Book::VerifyWhole()
         Fail(DIRSTORE_DAMAGED);
     std::vector<std::array<std::string, 4>> texts(physical.size());
     std::vector<int64_t> marked;
-    for (size_t i = 0; i < physical.size(); ++i) {
-        StoredRow row;
-        if (!backend_->ReadRow(physical[i], &row))
+    size_t scanned = 0;
+    // The table's rows in one scan: exactly the physical order's, each sound.
+    backend_->ScanRows([&](int64_t row, StoredRow& stored, WORD status) {
+        if (status != DIRSTORE_OK)
+            Fail(status);
+        if (scanned == physical.size() || row != physical[scanned])
             Fail(DIRSTORE_DAMAGED);
-        Verified(row);
-        if (row.marked)
-            marked.push_back(physical[i]);
-        std::move(std::begin(row.keys), std::end(row.keys), texts[i].begin());
-    }
+        Verified(stored);
+        if (stored.marked)
+            marked.push_back(row);
+        std::move(std::begin(stored.keys), std::end(stored.keys), texts[scanned].begin());
+        ++scanned;
+    });
+    if (scanned != physical.size())
+        Fail(DIRSTORE_DAMAGED);
     // Each tag must give the order its keys give.
     std::vector<RecordKeys> keys;
     keys.reserve(texts.size());

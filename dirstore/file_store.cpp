@@ -177,6 +177,24 @@ void CreatePhoneBook(const std::string& path)
     }
 }
 
+// A mapping of the file while one statement walks all of it (the integrity check, a count
+// or a scan of the table): under Wine such a walk takes several times longer through the
+// file's reads. The mapping goes before the walk returns, still under the transaction's
+// lock (SQLite unmaps at once when the size goes back to 0 while no statement runs): on
+// Windows a mapped file cannot be cut, so another program could not roll back a hot
+// journal. Where no mapping can be had (a 32-bit process short of address space) SQLite
+// reads the file as before. Made before the walk's Query, so that it goes after it.
+class WholeFileMapping {
+public:
+    explicit WholeFileMapping(const Database& db) : db_(db) { db_.Execute("PRAGMA mmap_size = 268435456"); }
+    ~WholeFileMapping() { sqlite3_exec(db_.Get(), "PRAGMA mmap_size = 0", nullptr, nullptr, nullptr); }
+    WholeFileMapping(const WholeFileMapping&) = delete;
+    WholeFileMapping& operator=(const WholeFileMapping&) = delete;
+
+private:
+    const Database& db_;
+};
+
 }  // namespace
 
 std::unique_ptr<FileStore> FileStore::Open(const std::string& path, bool readOnlyAttribute)
@@ -453,6 +471,7 @@ std::vector<int64_t> FileStore::Rows(Order order)
 
 size_t FileStore::RowCount()
 {
+    WholeFileMapping mapping(db_);
     Query query(Sql("SELECT count(*) FROM entries NOT INDEXED"));
     query.Step();
     return static_cast<size_t>(query.Int(0));
@@ -600,31 +619,60 @@ std::string ColumnText(const Query& query, int column)
 
 }  // namespace
 
-bool FileStore::ReadRow(int64_t row, StoredRow* stored)
+// What ReadRow and ScanRows read of a row, in the columns of RowColumns.
+std::string FileStore::RowSql(const char* rest) const
 {
-    Query query(Sql(version_ >= 2 ? "SELECT record, marked, record_id, last_name, first_name, company, checksum"
-                                    " FROM entries WHERE id = ?1"
-                                  : "SELECT record, marked, record_id, last_name, first_name, company, NULL"
-                                    " FROM entries WHERE id = ?1"));
-    query.Bind(1, row);
-    if (!query.Step())
-        return false;
-    // The keys first: a row whose record is cut still says whose it was.
+    return std::string(version_ >= 2 ? "SELECT record, marked, record_id, last_name, first_name, company, checksum, id"
+                                     : "SELECT record, marked, record_id, last_name, first_name, company, NULL, id") +
+           " FROM entries " + rest;
+}
+
+namespace {
+
+// False when the row's record is cut; its keys and mark are read all the same.
+bool RowColumns(const Query& query, StoredRow* stored)
+{
     for (int i = 0; i < 4; ++i)
         stored->keys[i] = ColumnText(query, 2 + i);
-    if (query.Bytes(0) != sizeof stored->record)
-        Fail(DIRSTORE_DAMAGED);
-    memcpy(&stored->record, query.Blob(0), sizeof stored->record);
     stored->marked = query.Int(1) != 0;
     // Entries written before checksums were kept have none until they are next written.
     stored->checksummed = !query.IsNull(6);
     stored->checksum = static_cast<uint32_t>(query.Int(6));
+    if (query.Bytes(0) != sizeof stored->record)
+        return false;
+    memcpy(&stored->record, query.Blob(0), sizeof stored->record);
     return true;
+}
+
+}  // namespace
+
+bool FileStore::ReadRow(int64_t row, StoredRow* stored)
+{
+    Query query(Sql(RowSql("WHERE id = ?1")));
+    query.Bind(1, row);
+    if (!query.Step())
+        return false;
+    if (!RowColumns(query, stored))
+        Fail(DIRSTORE_DAMAGED);
+    return true;
+}
+
+// The table walked once in rowid order, which is its own.
+void FileStore::ScanRows(const RowVisitor& visit)
+{
+    WholeFileMapping mapping(db_);
+    Query query(Sql(RowSql("ORDER BY id")));
+    StoredRow stored;
+    while (query.Step()) {
+        WORD status = RowColumns(query, &stored) ? DIRSTORE_OK : DIRSTORE_DAMAGED;
+        visit(query.Int(7), stored, status);
+    }
 }
 
 void FileStore::CheckIntegrity()
 {
     {
+        WholeFileMapping mapping(db_);
         Query integrity(Sql("PRAGMA integrity_check"));
         const char* verdict = integrity.Step() ? integrity.Text(0) : nullptr;
         if (!verdict || strcmp(verdict, "ok") != 0)

@@ -45,6 +45,7 @@ public:
     size_t RowCount() override;
     void List(Order order, Field first, Field second, Listing& listing) override;
     bool ReadRow(int64_t row, StoredRow* stored) override;
+    void ScanRows(const RowVisitor& visit) override;
     int64_t FindRow(std::string_view recordId) override;
     int64_t WriteRow(int64_t row, const PhoneBookRecord& record) override;
     bool MarkRow(int64_t row) override;
@@ -67,6 +68,8 @@ private:
     // Ends the transaction, if one is open, and gives the next writer its turn.
     void End(const char* sql) noexcept;
     Statement& Sql(const std::string& sql);
+    // The columns a row is read with, then rest.
+    std::string RowSql(const char* rest) const;
     bool HasIndex(const char* name);
 
     std::string path_;

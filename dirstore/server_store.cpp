@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "dirstore.h"
@@ -418,25 +419,57 @@ void ServerStore::List(Order order, Field first, Field second, Listing& listing)
     query.Close();
 }
 
-bool ServerStore::ReadRow(int64_t row, StoredRow* stored)
+namespace {
+
+// What ReadRow and ScanRows read of a row, from the first column on; false when its record
+// is cut (its keys and mark are read all the same).
+const char kRowColumns[] = "SELECT record, checksum, record_id, last_name, first_name, company, marked, id";
+
+bool RowColumns(OdbcStatement& query, StoredRow* stored)
 {
-    OdbcStatement& query = Sql("SELECT record, checksum, record_id, last_name, first_name, company, marked"
-                               " FROM phone_book_entries WHERE id = ?")
-                               .Bind(row)
-                               .Execute();
-    if (!query.Fetch()) {
-        query.Close();
-        return false;
-    }
-    if (query.Bytes(1, &stored->record, sizeof stored->record) != static_cast<SQLLEN>(sizeof stored->record))
-        Fail(DIRSTORE_DAMAGED);
+    bool whole = query.Bytes(1, &stored->record, sizeof stored->record) == static_cast<SQLLEN>(sizeof stored->record);
     stored->checksummed = true;
     stored->checksum = static_cast<uint32_t>(query.Int(2));
     for (SQLUSMALLINT i = 0; i < 4; ++i)
         stored->keys[i] = KeyAt(query, 3 + i);
     stored->marked = query.Int(7) != 0;
+    return whole;
+}
+
+}  // namespace
+
+bool ServerStore::ReadRow(int64_t row, StoredRow* stored)
+{
+    OdbcStatement& query = Sql(std::string(kRowColumns) + " FROM phone_book_entries WHERE id = ?").Bind(row).Execute();
+    if (!query.Fetch()) {
+        query.Close();
+        return false;
+    }
+    bool whole = RowColumns(query, stored);
     query.Close();
+    if (!whole)
+        Fail(DIRSTORE_DAMAGED);
     return true;
+}
+
+// The driver takes a whole result at once, so the rows come a page at a time, each page
+// after the last row of the one before, all in the transaction's one view of the table.
+void ServerStore::ScanRows(const RowVisitor& visit)
+{
+    const int64_t kPage = 1000;
+    OdbcStatement& query =
+        Sql(std::string(kRowColumns) + " FROM phone_book_entries WHERE id > ? ORDER BY id LIMIT " + std::to_string(kPage));
+    StoredRow stored;
+    int64_t after = std::numeric_limits<int64_t>::min();
+    for (int64_t got = kPage; got == kPage;) {
+        query.Bind(after).Execute();
+        for (got = 0; query.Fetch(); ++got) {
+            WORD status = RowColumns(query, &stored) ? DIRSTORE_OK : DIRSTORE_DAMAGED;
+            after = query.Int(8);
+            visit(after, stored, status);
+        }
+        query.Close();
+    }
 }
 
 int64_t ServerStore::FindRow(std::string_view recordId)

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include "messages.h"
 #include "other_program.h"
+#include "store.h"
 #include "store_fixtures.h"
 #include "test_paths.h"
 
@@ -126,6 +129,96 @@ TEST_P(DirstoreWholeBook, checkFindsAKeyOrAnOrderThatNoLongerFollowsTheRecord)
     ChangeDirectly(path, "UPDATE entries SET last_name = 'Zed' WHERE record_id = 'A'",
                    "UPDATE phone_book_entries SET last_name_order = 'zed'::bytea WHERE record_id = 'A'::bytea");
     EXPECT_EQ(CHECKPHONEBOOK(path.c_str()), DIRSTORE_DAMAGED);
+}
+
+// The server's rows come a page of 1,000 at a time: a book of more than a page is checked
+// and read whole, and a damaged entry past the first page is found.
+TEST_P(DirstoreWholeBook, aBookOfManyPagesOfRowsIsReadWholeAndItsDamageFoundPastTheFirst)
+{
+    std::string path = BookPath();
+    std::vector<PhoneBookRecord> entries;
+    for (int i = 0; i < 2500; ++i)
+        entries.push_back(Entry(("E" + std::to_string(i)).c_str(), "Last"));
+    ASSERT_EQ(SAVEPHONEBOOKENTRIES(path.c_str(), entries.data(), static_cast<DWORD>(entries.size())), DIRSTORE_OK);
+    ASSERT_EQ(DELETEPHONEBOOKENTRY(path.c_str(), 1000, nullptr), DIRSTORE_OK);
+    EXPECT_EQ(CHECKPHONEBOOK(path.c_str()), DIRSTORE_OK);
+    ASSERT_EQ(ReadAll(path), DIRSTORE_OK);
+    ASSERT_EQ(delivered.size(), entries.size());
+    for (size_t i : {size_t(0), size_t(999), size_t(1000), size_t(2499)}) {
+        EXPECT_EQ(delivered[i].position, i + 1);
+        EXPECT_EQ(delivered[i].flag, i == 999 ? 1 : 0);
+        EXPECT_EQ(delivered[i].recordId, entries[i].recordId);
+    }
+    ASSERT_EQ(PACKPHONEBOOK(path.c_str()), DIRSTORE_OK);
+
+    ChangeDirectly(path, "UPDATE entries SET checksum = checksum + 1 WHERE record_id = 'E2100'",
+                   "UPDATE phone_book_entries SET checksum = checksum + 1 WHERE record_id = 'E2100'::bytea");
+    EXPECT_EQ(CHECKPHONEBOOK(path.c_str()), DIRSTORE_DAMAGED);
+    EXPECT_EQ(ReadAll(path), DIRSTORE_DAMAGED);
+    ASSERT_EQ(delivered.size(), entries.size() - 1);
+    EXPECT_EQ(delivered[2099].recordId, "E2100");
+    EXPECT_EQ(delivered[2099].status, DIRSTORE_DAMAGED);
+    EXPECT_EQ(delivered[2100].status, DIRSTORE_OK);
+}
+
+// The physical order comes from the index on the mark, the whole book from one walk of the
+// table: a row the index lacks is damage, and the order's entries still come at their
+// positions.
+TEST(DirstoreWholeFile, aRowTheIndexOnTheMarkLacksIsDamageAndTheOthersStillComeInTheirPlaces)
+{
+    std::string path = BookPath("lacking.pbk");
+    AddAll(path, {Entry("A"), Entry("B"), Entry("C"), Entry("D")});
+    {
+        // An index built without B's row, then named as the whole index again.
+        RawDatabase raw(path);
+        raw.Execute("DROP INDEX entries_marked; CREATE INDEX entries_marked ON entries(marked) WHERE record_id <> 'B';"
+                    "PRAGMA writable_schema = ON;"
+                    "UPDATE sqlite_schema SET sql = 'CREATE INDEX entries_marked ON entries(marked)'"
+                    " WHERE name = 'entries_marked';");
+    }
+    // The store's connection reads the schema anew.
+    dirstore::CloseCachedStore();
+    EXPECT_EQ(ReadAll(path), DIRSTORE_DAMAGED);
+    ASSERT_EQ(delivered.size(), 3u);
+    const char* ids[] = {"A", "C", "D"};
+    for (DWORD i = 0; i < 3; ++i) {
+        EXPECT_EQ(delivered[i].position, i + 1);
+        EXPECT_EQ(delivered[i].status, DIRSTORE_OK);
+        EXPECT_EQ(delivered[i].recordId, ids[i]);
+    }
+    EXPECT_EQ(CHECKPHONEBOOK(path.c_str()), DIRSTORE_DAMAGED);
+    EXPECT_EQ(PACKPHONEBOOK(path.c_str()), DIRSTORE_DAMAGED);
+}
+
+// The file is read whole through a mapping, which must be gone when the call returns: on
+// Windows a mapped file cannot be cut, as another program's rollback of a hot journal cuts
+// it. The store keeps its connection open meanwhile.
+TEST(DirstoreWholeFile, leavesNoMappingOfTheFileOnceReadWhole)
+{
+    std::string path = BookPath("mapped.pbk");
+    AddAll(path, {Entry("A"), Entry("B"), Entry("C")});
+    ASSERT_EQ(DELETEPHONEBOOKENTRY(path.c_str(), 2, nullptr), DIRSTORE_OK);
+    const std::pair<const char*, std::function<WORD()>> calls[] = {
+        {"check", [&] { return CHECKPHONEBOOK(path.c_str()); }},
+        {"read whole", [&] { return ReadAll(path); }},
+        {"pack", [&] { return PACKPHONEBOOK(path.c_str()); }},
+    };
+    for (const auto& [name, call] : calls) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(call(), DIRSTORE_OK);
+        // Its last 512 bytes cut, then written back.
+        std::string bytes = ReadWholeFile(path);
+        HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        LARGE_INTEGER at;
+        at.QuadPart = static_cast<LONGLONG>(bytes.size() - 512);
+        EXPECT_TRUE(SetFilePointerEx(file, at, nullptr, FILE_BEGIN) && SetEndOfFile(file)) << "error " << GetLastError();
+        DWORD written = 0;
+        EXPECT_TRUE(WriteFile(file, bytes.data() + at.QuadPart, 512, &written, nullptr) && written == 512);
+        CloseHandle(file);
+    }
+    EXPECT_EQ(CHECKPHONEBOOK(path.c_str()), DIRSTORE_OK);
 }
 
 TEST(DirstoreWholeContactsFile, isReadInRecordIdOrderAndNeverSaved)
