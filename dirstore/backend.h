@@ -52,6 +52,12 @@ public:
     // returns when the connection turned out lost and mayRetry (the transaction may run
     // again on a new connection), or throws the failure as a StoreError.
     virtual void Abandon(bool mayRetry) = 0;
+    // Waits for this program's turn among the book's writers and keeps it, across
+    // transactions, until GiveTurn: a long reading transaction before a write then makes
+    // no other writer's commit wait for it (a commit that waits for a reader keeps every
+    // new reader out meanwhile). A backend whose writers need no turns does nothing.
+    virtual void KeepTurn() {}
+    virtual void GiveTurn() noexcept {}
 
     // Every row, marked ones included, in the order.
     virtual std::vector<int64_t> Rows(Order order) = 0;

@@ -297,24 +297,45 @@ void Book::MarkDeleted(DWORD position)
     });
 }
 
+namespace {
+
+class KeptTurn {
+public:
+    explicit KeptTurn(Backend& backend) : backend_(backend) { backend_.KeepTurn(); }
+    ~KeptTurn() { backend_.GiveTurn(); }
+    KeptTurn(const KeptTurn&) = delete;
+    KeptTurn& operator=(const KeptTurn&) = delete;
+
+private:
+    Backend& backend_;
+};
+
+}  // namespace
+
 void Book::Pack()
 {
     // A damaged book is never packed: what it would remove is not known. The whole book is
-    // read first in a reading transaction, outside the writers' turn, where the file store
-    // reads it through a mapping (SQLite maps no page for a writing transaction's check);
-    // the pack checks it again only when another program changed it meanwhile.
+    // read first in a reading transaction, where the file store reads it through a mapping
+    // (SQLite maps no page for a writing transaction's check), in this program's turn among
+    // the writers, so that no other writer's commit waits for the check and keeps readers
+    // out; the pack checks it again only when another program changed it meanwhile.
     int64_t verified = -1;
-    if (!damaged_ && IsWritable())
-        Transact(false, [&] {
-            VerifyWhole();
-            verified = seenRevision_;
-        });
     std::vector<int64_t> removed;
-    Transact(true, [&] {
-        if (seenRevision_ != verified)
-            VerifyWhole();
-        removed = backend_->RemoveMarked();
-    });
+    {
+        std::unique_ptr<KeptTurn> turn;
+        if (!damaged_ && IsWritable()) {
+            turn = std::make_unique<KeptTurn>(*backend_);
+            Transact(false, [&] {
+                VerifyWhole();
+                verified = seenRevision_;
+            });
+        }
+        Transact(true, [&] {
+            if (seenRevision_ != verified)
+                VerifyWhole();
+            removed = backend_->RemoveMarked();
+        });
+    }
     orders_.Removed(removed);
     // A pack may bring old entries' keys up to date: the tags' orders are built again.
     orders_.Rewritten();

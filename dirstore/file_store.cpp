@@ -385,9 +385,11 @@ int64_t FileStore::Begin(bool writing)
         if (WORD refusal = WriteRefusal())
             Fail(refusal);
         DWORD started = GetTickCount();
-        if (!writerTurns_.Take(kLockWait))
-            Fail(DIRSTORE_BUSY);
-        turnHeld_ = true;
+        if (!turnKept_) {
+            if (!writerTurns_.Take(kLockWait))
+                Fail(DIRSTORE_BUSY);
+            turnHeld_ = true;
+        }
         // The wait for SQLite's lock gets what is left of the same bound.
         DWORD waited = GetTickCount() - started;
         sqlite3_busy_timeout(db_.Get(), static_cast<int>(waited < kLockWait ? kLockWait - waited : 1));
@@ -428,6 +430,22 @@ void FileStore::Abandon(bool)
 {
     End("ROLLBACK");
     throw;
+}
+
+void FileStore::KeepTurn()
+{
+    if (!db_.Get())
+        Connect();
+    if (!writerTurns_.Take(kLockWait))
+        Fail(DIRSTORE_BUSY);
+    turnKept_ = true;
+}
+
+void FileStore::GiveTurn() noexcept
+{
+    if (turnKept_)
+        writerTurns_.Give();
+    turnKept_ = false;
 }
 
 void FileStore::End(const char* sql) noexcept

@@ -39,6 +39,8 @@ public:
     int64_t Begin(bool writing) override;
     void Commit() override;
     void Abandon(bool mayRetry) override;
+    void KeepTurn() override;
+    void GiveTurn() noexcept override;
 
     std::vector<int64_t> Rows(Order order) override;
     std::vector<int64_t> MarkedRows() override;
@@ -79,7 +81,8 @@ private:
     uint32_t version_;
     Database db_;
     WriterTurns writerTurns_;
-    bool turnHeld_ = false;
+    bool turnHeld_ = false;  // for the writing transaction
+    bool turnKept_ = false;  // across transactions, from KeepTurn
     int64_t committing_ = 0;  // the revision the writing transaction's commit makes (its counter)
     int64_t identity_ = 0;  // of the file, so that a file put in its place has other revisions
     int64_t walConnection_ = 0;  // this connection's number when the book is in WAL mode
