@@ -590,8 +590,13 @@ bool ServerStore::ChangesSince(int64_t revision, size_t most, std::vector<int64_
         return false;
     changed->clear();
     removed->clear();
-    OdbcStatement& rows =
-        Sql("SELECT id FROM phone_book_entries WHERE changed > ? LIMIT ?").Bind(revision).Bind(static_cast<int64_t>(most) + 1).Execute();
+    // In the index's order, so that the plan walks the index even where the table's
+    // statistics are not made yet (a table just filled looks to the planner as if most
+    // rows matched).
+    OdbcStatement& rows = Sql("SELECT id FROM phone_book_entries WHERE changed > ? ORDER BY changed LIMIT ?")
+                              .Bind(revision)
+                              .Bind(static_cast<int64_t>(most) + 1)
+                              .Execute();
     while (rows.Fetch())
         changed->push_back(rows.Int(1));
     rows.Close();
