@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 
 #include "record_keys.h"
 
@@ -322,9 +323,9 @@ void Book::Pack()
     int64_t verified = -1;
     std::vector<int64_t> removed;
     {
-        std::unique_ptr<KeptTurn> turn;
+        std::optional<KeptTurn> turn;
         if (!damaged_ && IsWritable()) {
-            turn = std::make_unique<KeptTurn>(*backend_);
+            turn.emplace(*backend_);
             Transact(false, [&] {
                 VerifyWhole();
                 verified = seenRevision_;
