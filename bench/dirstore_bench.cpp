@@ -15,8 +15,8 @@
 
 #include "bench_common.h"
 #include "dirstore.h"
-#include "file_store.h"
-#include "record_keys.h"
+#include "file/file_store.h"
+#include "core/record_keys.h"
 #include "server_bench.h"
 
 namespace {

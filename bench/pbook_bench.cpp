@@ -13,7 +13,7 @@
 #include "bench_common.h"
 #include "contacts.h"
 #include "dirstore.h"
-#include "store.h"
+#include "core/store.h"
 
 namespace {
 

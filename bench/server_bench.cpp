@@ -11,9 +11,9 @@
 
 #include "bench_common.h"
 #include "dirstore.h"
-#include "odbc_connection.h"
-#include "record_keys.h"
-#include "store.h"
+#include "server/odbc_connection.h"
+#include "core/record_keys.h"
+#include "core/store.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 #include <new>
 #include <string>
 
-#include "book.h"
+#include "core/book.h"
 #include "dirstore.h"
 #include "messages.h"
-#include "store.h"
+#include "core/store.h"
 #include "store_turn.h"
 
 using dirstore::Field;

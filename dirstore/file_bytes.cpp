@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "dirstore.h"
-#include "store.h"
+#include "core/store.h"
 
 namespace dirstore {
 

@@ -5,16 +5,16 @@
 #include <memory>
 #include <string>
 
-#include "book.h"
+#include "core/book.h"
 
 #include "dirstore.h"
 #include "file_bytes.h"
-#include "file_store.h"
-#include "contacts_store.h"
-#include "link_file.h"
+#include "file/file_store.h"
+#include "contacts/contacts_store.h"
+#include "server/link_file.h"
 #include "messages.h"
-#include "server_store.h"
-#include "store.h"
+#include "server/server_store.h"
+#include "core/store.h"
 #include "store_turn.h"
 
 namespace dirstore {

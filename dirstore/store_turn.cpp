@@ -1,7 +1,7 @@
 // The store's lock, and the thread that closes idle connections.
 #include "store_turn.h"
 
-#include "store.h"
+#include "core/store.h"
 
 namespace dirstore {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "record_keys.h"
+#include "core/record_keys.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "file_store.h"
+#include "file/file_store.h"
 #include "store_fixtures.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "file_store.h"
+#include "file/file_store.h"
 #include "store_fixtures.h"
 #include "test_paths.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "other_program.h"
-#include "file_store.h"
+#include "file/file_store.h"
 #include "store_fixtures.h"
 #include "test_paths.h"
 

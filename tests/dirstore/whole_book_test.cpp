@@ -7,7 +7,7 @@
 
 #include "messages.h"
 #include "other_program.h"
-#include "store.h"
+#include "core/store.h"
 #include "store_fixtures.h"
 #include "test_paths.h"
 

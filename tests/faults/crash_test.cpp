@@ -21,7 +21,7 @@
 #include <sstream>
 
 #include "fault_book.h"
-#include "store.h"
+#include "core/store.h"
 #include "test_paths.h"
 #include "worker_process.h"
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "messages.h"
-#include "odbc_connection.h"
+#include "server/odbc_connection.h"
 #include "server_book.h"
 #include "server_books.h"
-#include "store.h"
+#include "core/store.h"
 #include "test_paths.h"
 
 using Ids_ = std::vector<std::string>;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "messages.h"
-#include "store.h"
+#include "core/store.h"
 #include "server_book.h"
 #include "other_program.h"
 #include "server_books.h"

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "odbc_connection.h"
+#include "server/odbc_connection.h"
 #include "phonebook.h"
-#include "backend.h"
+#include "core/backend.h"
 
 namespace dirstore {
 

@@ -1,5 +1,5 @@
 // Reading link files and checking their connection strings.
-#include "link_file.h"
+#include "server/link_file.h"
 
 namespace dirstore {
 namespace {

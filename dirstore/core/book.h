@@ -15,12 +15,12 @@
 
 #include <memory>
 
-#include "backend.h"
+#include "core/backend.h"
 #include "dirstore.h"
-#include "listed_book.h"
+#include "core/listed_book.h"
 #include "phonebook.h"
-#include "positions.h"
-#include "store.h"
+#include "core/positions.h"
+#include "core/store.h"
 
 namespace dirstore {
 

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "record_keys.h"
-#include "store.h"
+#include "core/record_keys.h"
+#include "core/store.h"
 
 namespace dirstore {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "phonebook.h"
-#include "backend.h"
-#include "sqlite_handle.h"
-#include "writer_turns.h"
+#include "core/backend.h"
+#include "file/sqlite_handle.h"
+#include "file/writer_turns.h"
 
 namespace dirstore {
 

@@ -7,7 +7,7 @@
 // and the revision tells every other program that positions moved. Reads run in one
 // snapshot (repeatable read), writes after the lock (read committed, so that they see
 // the commits of the writers before them).
-#include "server_store.h"
+#include "server/server_store.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,7 +16,7 @@
 
 #include "dirstore.h"
 #include "messages.h"
-#include "record_keys.h"
+#include "core/record_keys.h"
 
 namespace dirstore {
 namespace {

@@ -2,7 +2,7 @@
 //
 // A row's id is its entry's physical rank: appends get a larger rowid than any before,
 // and packing only deletes rows, so it never has to rewrite the entries after a gap.
-#include "file_store.h"
+#include "file/file_store.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,7 +10,7 @@
 
 #include "dirstore.h"
 #include "file_bytes.h"
-#include "record_keys.h"
+#include "core/record_keys.h"
 
 namespace dirstore {
 namespace {

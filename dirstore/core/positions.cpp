@@ -1,5 +1,5 @@
 // Order lists and revisions the core keeps of each book.
-#include "positions.h"
+#include "core/positions.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "store.h"
+#include "core/store.h"
 
 namespace dirstore {
 

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "listing.h"
-#include "store.h"
+#include "core/listing.h"
+#include "core/store.h"
 
 namespace dirstore {
 

@@ -1,6 +1,6 @@
 // The backend over a contacts file: the whole file read into records, every order built
 // at once, every change refused.
-#include "contacts_store.h"
+#include "contacts/contacts_store.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,8 +11,8 @@
 #include "dirstore.h"
 #include "file_bytes.h"
 #include "messages.h"
-#include "positions.h"
-#include "record_keys.h"
+#include "core/positions.h"
+#include "core/record_keys.h"
 
 namespace dirstore {
 namespace {

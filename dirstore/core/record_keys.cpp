@@ -1,5 +1,5 @@
 // Key texts and checksums of stored records.
-#include "record_keys.h"
+#include "core/record_keys.h"
 
 #include <array>
 #include <cstring>

@@ -1,5 +1,5 @@
 // RAII over the SQLite C API, and the mapping of SQLite results to statuses.
-#include "sqlite_handle.h"
+#include "file/sqlite_handle.h"
 
 #include "dirstore.h"
 #include "messages.h"

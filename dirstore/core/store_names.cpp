@@ -1,5 +1,5 @@
 // The names of the tags and fields, which every store shares with its callers.
-#include "store.h"
+#include "core/store.h"
 
 #include "phonebook.h"
 

@@ -1,12 +1,12 @@
 // Buffered enumerations.
-#include "listing.h"
+#include "core/listing.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "dirstore.h"
-#include "positions.h"
-#include "record_keys.h"
+#include "core/positions.h"
+#include "core/record_keys.h"
 
 namespace dirstore {
 

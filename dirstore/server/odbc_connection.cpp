@@ -1,13 +1,13 @@
 // ODBC handles, prepared statements and failures. The ANSI functions are called by their
 // plain names: Wine's odbc32 hands those to the host's unixODBC.
-#include "odbc_connection.h"
+#include "server/odbc_connection.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <vector>
 
-#include "link_file.h"
+#include "server/link_file.h"
 
 namespace dirstore {
 namespace {

@@ -1,5 +1,5 @@
 // Changes told as edits of what this program last listed.
-#include "listed_book.h"
+#include "core/listed_book.h"
 
 #include <algorithm>
 

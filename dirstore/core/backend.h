@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "dirstore.h"
-#include "listing.h"
+#include "core/listing.h"
 #include "phonebook.h"
-#include "store.h"
+#include "core/store.h"
 
 namespace dirstore {
 

@@ -1,5 +1,5 @@
 // A named kernel mutex per phone book file: its waiters are served first come, first served.
-#include "writer_turns.h"
+#include "file/writer_turns.h"
 
 #include <cstdio>
 

@@ -1,12 +1,12 @@
 // The rules every store keeps, over a backend that only keeps rows.
-#include "book.h"
+#include "core/book.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <optional>
 
-#include "record_keys.h"
+#include "core/record_keys.h"
 
 namespace dirstore {
 namespace {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "phonebook.h"
-#include "record_keys.h"
+#include "core/record_keys.h"
 
-#include "store.h"
+#include "core/store.h"
 
 namespace dirstore {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "phonebook.h"
-#include "backend.h"
+#include "core/backend.h"
 #include "dirstore.h"
 
 namespace dirstore {
