@@ -46,7 +46,7 @@ std::unique_ptr<ContactsStore> ContactsStore::Open(const std::string& path)
     return std::make_unique<ContactsStore>(path);
 }
 
-int64_t ContactsStore::Begin(bool writing)
+BookState ContactsStore::Begin(bool writing)
 {
     if (writing)
         Fail(DIRSTORE_READ_ONLY);
@@ -62,7 +62,7 @@ int64_t ContactsStore::Begin(bool writing)
         revision_ = revision;
         loaded_ = true;
     }
-    return revision_;
+    return {revision_, 0};
 }
 
 void ContactsStore::Load(const std::string& bytes)

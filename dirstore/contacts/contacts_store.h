@@ -29,8 +29,8 @@ public:
 
     WORD WriteRefusal() const override { return DIRSTORE_READ_ONLY; }
     // The file read again when it changed; the revision is its size and time of writing.
-    int64_t Begin(bool writing) override;
-    void Commit() override {}
+    BookState Begin(bool writing) override;
+    BookState Commit() override { return {revision_, 0}; }
     void Abandon(bool) override { throw; }
     // Rows are the file's contacts in order, numbered afresh each time it is read: a file
     // read anew tells no changes row by row.
@@ -43,7 +43,7 @@ public:
     int64_t FindRow(std::string_view recordId) override;
     int64_t WriteRow(int64_t, const PhoneBookRecord&) override { Fail(DIRSTORE_READ_ONLY); }
     bool MarkRow(int64_t) override { Fail(DIRSTORE_READ_ONLY); }
-    std::vector<int64_t> RemoveMarked() override { Fail(DIRSTORE_READ_ONLY); }
+    void RemoveRows(const std::vector<int64_t>&) override { Fail(DIRSTORE_READ_ONLY); }
     bool HasTag(Order) override { return true; }
     void AddTags() override {}
     // Reads the file again and checks that every row or card of it is a contact.

@@ -28,7 +28,19 @@ struct StoredRow {
     uint32_t checksum = 0;
     std::string keys[4];  // record ID, last name, first name, company, as kept for the tags
     bool marked = false;
+
+    RecordKeys Keys() const { return {keys[0], keys[1], keys[2], keys[3]}; }
 };
+
+// What a transaction found of the book as it began, or its commit left: the revision, and
+// the length of the book's file (0 where there is none).
+struct BookState {
+    int64_t revision = 0;
+    uint64_t length = 0;
+};
+
+// Rows a pack removed are told this many revisions back; a listing older than that is read anew.
+constexpr int64_t kRemovedRowsKept = 1000;
 
 // One row of a scan: its id, what the backend keeps of it (the visitor may take its texts),
 // and DIRSTORE_OK, or the status of what kept its record from being read (its keys are
@@ -43,32 +55,35 @@ public:
     // the status a change gets.
     virtual WORD WriteRefusal() const = 0;
 
-    // Starts one transaction and gives the book's revision in it. A reading transaction
-    // sees one state of the book; a writing one has waited for its turn among the book's
-    // writers, checked the format, and its commit makes the revision exactly one more.
-    virtual int64_t Begin(bool writing) = 0;
-    virtual void Commit() = 0;
+    // Starts one transaction and gives the book's state in it. A reading transaction sees
+    // one state of the book; a writing one has waited for its turn among the book's
+    // writers and checked the format.
+    virtual BookState Begin(bool writing) = 0;
+    // The state the commit left, as the next transaction finds it when no other program
+    // wrote meanwhile.
+    virtual BookState Commit() = 0;
+    // Whether the book is not the one last seen, changed only by commits (another file in
+    // its place, one restored from a copy, or cut or grown by something else): it is then
+    // checked whole before it is written.
+    virtual bool Doubts(const BookState& /*last*/, const BookState& /*now*/) const { return false; }
+    // Whether the writing transaction just begun brought the book's format up to date: the
+    // book is checked whole before anything else is written.
+    virtual bool UpgradedFormat() const { return false; }
     // Called in the handler of whatever a transaction threw: ends the transaction, then
     // returns when the connection turned out lost and mayRetry (the transaction may run
     // again on a new connection), or throws the failure as a StoreError.
     virtual void Abandon(bool mayRetry) = 0;
-    // Waits for this program's turn among the book's writers and keeps it, across
-    // transactions, until GiveTurn: a long reading transaction before a write then makes
-    // no other writer's commit wait for it (a commit that waits for a reader keeps every
-    // new reader out meanwhile). A backend whose writers need no turns does nothing.
-    virtual void KeepTurn() {}
-    virtual void GiveTurn() noexcept {}
 
     // Every row, marked ones included, in the order.
     virtual std::vector<int64_t> Rows(Order order) = 0;
-    // The marked rows, sorted.
+    // The marked rows, sorted, as the index on the mark gives them.
     virtual std::vector<int64_t> MarkedRows() = 0;
     // How many rows the table holds, counted without any index.
     virtual size_t RowCount() = 0;
     // Every row with its two texts and its mark (and its record where the backend has it
     // at hand), in the order.
     virtual void List(Order order, Field first, Field second, Listing& listing) = 0;
-    // False when there is no such row.
+    // False when there is no such row; a mark that is neither 0 nor 1 is damage.
     virtual bool ReadRow(int64_t row, StoredRow* stored) = 0;
     // Every row the table holds in physical order, each given to visit; one read of the
     // whole table where the backend can, by default a ReadRow for each row of Rows.
@@ -96,8 +111,12 @@ public:
     virtual int64_t WriteRow(int64_t row, const PhoneBookRecord& record) = 0;
     // False when no row changed.
     virtual bool MarkRow(int64_t row) = 0;
-    // Removes every marked row (and does what else a pack does); the rows removed, sorted.
-    virtual std::vector<int64_t> RemoveMarked() = 0;
+    // Removes these rows, each only while it is marked, and tells them removed; "damaged"
+    // when one of them was not there to remove.
+    virtual void RemoveRows(const std::vector<int64_t>& rows) = 0;
+    // Whether a pack has work beside the marked rows (entries of an older format to bring
+    // up to date, which RemoveRows does).
+    virtual bool HasOldEntries() { return false; }
 
     virtual bool HasTag(Order order) = 0;
     // In a writing transaction.

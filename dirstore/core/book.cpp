@@ -40,20 +40,27 @@ void Book::Transact(bool writing, Work&& work)
     // A book seen damaged is not written until a check finds it sound.
     if (writing && damaged_)
         Fail(DIRSTORE_DAMAGED);
+    delivered_ = false;
     for (int attempt = 1;; ++attempt) {
         bool committing = false;
         try {
-            int64_t revision = backend_->Begin(writing);
-            seenRevision_ = revision;
-            if (baseline_.SawRevision(revision))
-                orders_.Forget(false);
+            int64_t begun = See(backend_->Begin(writing));
+            // A file this program has reason to doubt, or one whose format was just brought
+            // up to date, is written only once it was found sound whole.
+            if (writing && (doubted_ || backend_->UpgradedFormat())) {
+                VerifyWhole();
+                doubted_ = false;
+            }
             work();
+            if (writing)
+                FollowChanges(begun);
             committing = true;
-            backend_->Commit();
+            BookState committed = backend_->Commit();
+            lastState_ = committed;
             if (writing) {
-                baseline_.AddOwnCommit(revision + 1);
-                listed_.OwnCommit(revision, revision + 1);
-                seenRevision_ = revision + 1;
+                baseline_.AddOwnCommit(committed.revision);
+                listed_.OwnCommit(begun, committed.revision);
+                seenRevision_ = committed.revision;
             }
             return;
         } catch (...) {
@@ -61,7 +68,7 @@ void Book::Transact(bool writing, Work&& work)
             orders_.Forget(false);
             try {
                 // A commit cut off may have been made: never made twice.
-                backend_->Abandon(attempt == 1 && !committing);
+                backend_->Abandon(attempt == 1 && !committing && !delivered_);
             } catch (const StoreError& error) {
                 if (error.status == DIRSTORE_DAMAGED)
                     damaged_ = true;
@@ -69,6 +76,53 @@ void Book::Transact(bool writing, Work&& work)
             }
         }
     }
+}
+
+int64_t Book::See(const BookState& state)
+{
+    if (lastState_ && backend_->Doubts(*lastState_, state))
+        doubted_ = true;
+    lastState_ = state;
+    int64_t before = seenRevision_;
+    seenRevision_ = state.revision;
+    if (baseline_.SawRevision(state.revision))
+        FollowChanges(before);
+    return state.revision;
+}
+
+void Book::FollowChanges(int64_t since)
+{
+    if (!orders_.Any())
+        return;
+    std::vector<int64_t> changedRows, removed;
+    if (!backend_->ChangesSince(since, kMostEdits, &changedRows, &removed)) {
+        orders_.Forget(false);
+        return;
+    }
+    std::vector<ChangedRow> changed(changedRows.size());
+    for (size_t i = 0; i < changedRows.size(); ++i) {
+        StoredRow stored;
+        // The book named this row: if it is gone, the book and its changes disagree.
+        if (!backend_->ReadRow(changedRows[i], &stored))
+            Fail(DIRSTORE_DAMAGED);
+        Verified(stored);
+        changed[i].row = changedRows[i];
+        std::move(std::begin(stored.keys), std::end(stored.keys), std::begin(changed[i].keys));
+    }
+    if (!orders_.Follow(changed, removed, [&](Order order, int64_t row, const uint32_t* keyHash) { return SortKeyOf(order, row, keyHash); }))
+        orders_.Forget(false);
+}
+
+std::optional<SortKey> Book::SortKeyOf(Order order, int64_t row, const uint32_t* keyHash)
+{
+    StoredRow stored;
+    if (!backend_->ReadRow(row, &stored))
+        return std::nullopt;
+    Verified(stored);
+    SortKey key = TagSortKey(stored.Keys(), order);
+    if (keyHash && *keyHash != KeyHash(key))
+        return std::nullopt;
+    return key;
 }
 
 const std::vector<int64_t>& Book::Rows(Order order)
@@ -134,8 +188,7 @@ void Book::SampleAgainstRows(Order order, const std::vector<int64_t>& rows, cons
         StoredRow stored;
         if (!backend_->ReadRow(rows[at], &stored))
             Fail(DIRSTORE_DAMAGED);
-        RecordKeys keys{stored.keys[0], stored.keys[1], stored.keys[2], stored.keys[3]};
-        if (keyHashes[at] != KeyHash(TagSortKey(keys, order)))
+        if (keyHashes[at] != KeyHash(TagSortKey(stored.Keys(), order)))
             Fail(DIRSTORE_DAMAGED);
     }
 }
@@ -228,8 +281,7 @@ void Book::Read(Order order, DWORD position, PhoneBookRecord* record)
         read = Verified(stored);
         // The record read at a tag's position must have the keys the tag holds there.
         const std::vector<uint32_t>& keyHashes = orders_.KeyHashes(order);
-        RecordKeys keys{stored.keys[0], stored.keys[1], stored.keys[2], stored.keys[3]};
-        if (!keyHashes.empty() && keyHashes[position - 1] != KeyHash(TagSortKey(keys, order)))
+        if (!keyHashes.empty() && keyHashes[position - 1] != KeyHash(TagSortKey(stored.Keys(), order)))
             Fail(DIRSTORE_DAMAGED);
     });
     *record = read;
@@ -269,16 +321,10 @@ DWORD Book::Count()
 
 void Book::Save(const char* recordId, const PhoneBookRecord& record)
 {
-    int64_t appended = 0;
     Transact(true, [&] {
         int64_t row = recordId ? backend_->FindRow(KeyText(recordId, sizeof(PhoneBookRecord::recordId))) : 0;
-        int64_t written = Write(row, record);
-        appended = row ? 0 : written;
+        Write(row, record);
     });
-    if (appended)
-        orders_.Appended(appended);
-    else
-        orders_.Rewritten();
 }
 
 void Book::Overwrite(DWORD position, const PhoneBookRecord& record)
@@ -287,7 +333,6 @@ void Book::Overwrite(DWORD position, const PhoneBookRecord& record)
         baseline_.RequireUnchanged();
         Write(RowAt(Order::Physical, position), record);
     });
-    orders_.Rewritten();
 }
 
 void Book::MarkDeleted(DWORD position)
@@ -298,54 +343,36 @@ void Book::MarkDeleted(DWORD position)
     });
 }
 
-namespace {
-
-class KeptTurn {
-public:
-    explicit KeptTurn(Backend& backend) : backend_(backend) { backend_.KeepTurn(); }
-    ~KeptTurn() { backend_.GiveTurn(); }
-    KeptTurn(const KeptTurn&) = delete;
-    KeptTurn& operator=(const KeptTurn&) = delete;
-
-private:
-    Backend& backend_;
-};
-
-}  // namespace
-
+// A pack reads and removes the marked rows alone, each verified first: a row whose record or
+// mark is not sound is never removed. A pack with nothing to remove writes nothing, so that
+// no other program's positions go stale for it.
 void Book::Pack()
 {
-    // A damaged book is never packed: what it would remove is not known. The whole book is
-    // read first in a reading transaction, where the file store reads it through a mapping
-    // (SQLite maps no page for a writing transaction's check), in this program's turn among
-    // the writers, so that no other writer's commit waits for the check and keeps readers
-    // out; the pack checks it again only when another program changed it meanwhile.
-    int64_t verified = -1;
-    std::vector<int64_t> removed;
-    {
-        std::optional<KeptTurn> turn;
-        if (!damaged_ && IsWritable()) {
-            turn.emplace(*backend_);
-            Transact(false, [&] {
-                VerifyWhole();
-                verified = seenRevision_;
-            });
+    bool work = false;
+    Transact(false, [&] {
+        if (damaged_)
+            Fail(DIRSTORE_DAMAGED);
+        if (WORD refusal = backend_->WriteRefusal())
+            Fail(refusal);
+        work = !backend_->MarkedRows().empty() || backend_->HasOldEntries();
+    });
+    if (!work)
+        return;
+    Transact(true, [&] {
+        std::vector<int64_t> marked = backend_->MarkedRows();
+        for (int64_t row : marked) {
+            StoredRow stored;
+            if (!backend_->ReadRow(row, &stored) || !stored.marked)
+                Fail(DIRSTORE_DAMAGED);
+            Verified(stored);
         }
-        Transact(true, [&] {
-            if (seenRevision_ != verified)
-                VerifyWhole();
-            removed = backend_->RemoveMarked();
-        });
-    }
-    orders_.Removed(removed);
-    // A pack may bring old entries' keys up to date: the tags' orders are built again.
-    orders_.Rewritten();
+        backend_->RemoveRows(marked);
+    });
 }
 
 void Book::SaveAll(const PhoneBookRecord* records, size_t count)
 {
     Transact(true, [&] { WriteAll(records, count); });
-    orders_.Forget(false);
 }
 
 void Book::SaveAllIfUnchanged(const PhoneBookRecord* records, size_t count)
@@ -354,7 +381,6 @@ void Book::SaveAllIfUnchanged(const PhoneBookRecord* records, size_t count)
         baseline_.RequireUnchanged();
         WriteAll(records, count);
     });
-    orders_.Forget(false);
 }
 
 void Book::ReadAll(PhoneBookRecordProc callback, void* context)
@@ -379,6 +405,7 @@ void Book::ReadAll(PhoneBookRecordProc callback, void* context)
                 damaged = true;
             }
             ++delivered;
+            delivered_ = true;
             if (callback(context, static_cast<DWORD>(delivered), stored.marked ? 1 : 0, status, stored.keys[0].c_str(),
                          &record) != 0)
                 Fail(DIRSTORE_LISTING_STOPPED);
@@ -417,6 +444,7 @@ void Book::Check()
 {
     Transact(false, [&] { VerifyWhole(); });
     damaged_ = false;
+    doubted_ = false;
 }
 
 void Book::VerifyWhole()
@@ -470,15 +498,6 @@ bool Book::ChangedSinceListing()
     return changed;
 }
 
-namespace {
-
-RecordKeys StoredKeys(const StoredRow& stored)
-{
-    return {stored.keys[0], stored.keys[1], stored.keys[2], stored.keys[3]};
-}
-
-}  // namespace
-
 void Book::ListChanges(Order order, Field first, Field second, ChangeCallback callback)
 {
     std::unique_ptr<Listing> changed;
@@ -512,15 +531,14 @@ void Book::ListChanges(Order order, Field first, Field second, ChangeCallback ca
                 Fail(DIRSTORE_DAMAGED);
             Verified(row.stored);
             if (order != Order::Physical)
-                row.key = TagSortKey(StoredKeys(row.stored), order);
+                row.key = TagSortKey(row.stored.Keys(), order);
         }
-        std::sort(moved.begin(), moved.end(), [](const Moved& a, const Moved& b) {
-            return a.key < b.key || (a.key == b.key && a.row < b.row);
-        });
+        std::sort(moved.begin(), moved.end(),
+                  [](const Moved& a, const Moved& b) { return SortsBefore(a.key, a.row, b.key, b.row); });
         changed = std::make_unique<Listing>(order, first, second, moved.size());
         std::vector<SortKey> keys;
         for (const Moved& row : moved) {
-            RecordKeys stored = StoredKeys(row.stored);
+            RecordKeys stored = row.stored.Keys();
             std::string_view texts[2] = {FieldKey(stored, first), FieldKey(stored, second)};
             changed->Add(row.row, row.stored.marked ? 1 : 0, first == Field::None ? nullptr : texts[0].data(),
                          texts[0].size(), second == Field::None ? nullptr : texts[1].data(), texts[1].size(), nullptr,
@@ -533,7 +551,7 @@ void Book::ListChanges(Order order, Field first, Field second, ChangeCallback ca
             if (!backend_->ReadRow(row, &stored))
                 return std::nullopt;
             Verified(stored);
-            return TagSortKey(StoredKeys(stored), order);
+            return TagSortKey(stored.Keys(), order);
         };
         relist = !listed_.Update(seenRevision_, *changed, keys, removedRows, sortKeyOf, &edits, &next);
         if (relist)

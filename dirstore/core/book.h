@@ -14,6 +14,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 
 #include "core/backend.h"
 #include "dirstore.h"
@@ -76,6 +77,14 @@ private:
     // more on a new connection when the old one turned out lost before the commit.
     template <typename Work>
     void Transact(bool writing, Work&& work);
+    // What a transaction found as it began: whether the file is to be doubted, and the
+    // cached orders brought up to its revision; gives that revision.
+    int64_t See(const BookState& state);
+    // Brings the cached orders from revision since to the one seen, or forgets them where
+    // the book cannot tell what changed.
+    void FollowChanges(int64_t since);
+    // A row's key in the order as the book holds it, checked against keyHash when given.
+    std::optional<SortKey> SortKeyOf(Order order, int64_t row, const uint32_t* keyHash);
     const std::vector<int64_t>& Rows(Order order);
     void VerifyListing(Order order, const Listing& listing);
     int64_t RowAt(Order order, DWORD position);
@@ -94,6 +103,9 @@ private:
     OrderCache orders_;
     Baseline baseline_;
     bool damaged_ = false;  // seen damaged since the last check that found it sound
+    bool doubted_ = false;  // not known to be the file last seen, since the last whole check
+    bool delivered_ = false;  // this call gave the caller entries: it is never run again
+    std::optional<BookState> lastState_;
     ListedBook listed_;
     int64_t seenRevision_ = -1;  // in the last transaction
 };

@@ -124,7 +124,7 @@ bool ListedBook::Update(int64_t revision, const Listing& changed, const std::vec
                 std::optional<SortKey> key = sortKeyOf(stayed[middle]);
                 if (!key)
                     return false;
-                sortsBefore = *key < changedKeys[j] || (*key == changedKeys[j] && stayed[middle] < moved[j]);
+                sortsBefore = SortsBefore(*key, stayed[middle], changedKeys[j], moved[j]);
             }
             if (sortsBefore)
                 low = middle + 1;

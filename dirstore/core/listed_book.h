@@ -12,14 +12,13 @@
 #include <vector>
 
 #include "core/listing.h"
+#include "core/positions.h"
 #include "core/store.h"
 
 namespace dirstore {
 
 // Beyond this many changed rows a new listing is cheaper than the edits.
 constexpr size_t kMostEdits = 500;
-
-using SortKey = std::pair<std::string, std::string>;
 
 struct ListingEdit {
     WORD change;     // PHONEBOOK_CHANGE_*

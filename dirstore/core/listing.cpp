@@ -39,8 +39,8 @@ void Listing::Add(int64_t rowid, int64_t mark, const char* first, size_t firstLe
         orderKeys = &recordKeys;
     }
     if (orderKeys && order_ != Order::Physical) {
-        std::pair<std::string, std::string> sortKey = TagSortKey(*orderKeys, order_);
-        if (sortKeySeen_ && (sortKey < lastSortKey_ || (sortKey == lastSortKey_ && rowid <= rowids_.back())))
+        SortKey sortKey = TagSortKey(*orderKeys, order_);
+        if (sortKeySeen_ && !SortsBefore(lastSortKey_, rowids_.back(), sortKey, rowid))
             Fail(DIRSTORE_DAMAGED);
         keyHashes_.push_back(KeyHash(sortKey));
         lastSortKey_ = std::move(sortKey);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "phonebook.h"
+#include "core/positions.h"
 #include "core/record_keys.h"
 
 #include "core/store.h"
@@ -53,7 +54,7 @@ public:
 private:
     Order order_;
     Field fields_[2];
-    std::pair<std::string, std::string> lastSortKey_;
+    SortKey lastSortKey_;
     bool sortKeySeen_ = false;
     size_t sizes_[2];
     size_t rowBytes_;

@@ -23,7 +23,7 @@ std::string_view FieldKey(const RecordKeys& keys, Field field)
     }
 }
 
-std::pair<std::string, std::string> TagSortKey(const RecordKeys& keys, Order order)
+SortKey TagSortKey(const RecordKeys& keys, Order order)
 {
     switch (order) {
     case Order::RecordId:
@@ -39,7 +39,7 @@ std::pair<std::string, std::string> TagSortKey(const RecordKeys& keys, Order ord
 
 std::vector<size_t> TagOrder(const std::vector<RecordKeys>& keys, Order order)
 {
-    std::vector<std::pair<std::string, std::string>> sortKeys;
+    std::vector<SortKey> sortKeys;
     sortKeys.reserve(keys.size());
     for (const RecordKeys& row : keys)
         sortKeys.push_back(TagSortKey(row, order));
@@ -51,7 +51,7 @@ std::vector<size_t> TagOrder(const std::vector<RecordKeys>& keys, Order order)
     return indexes;
 }
 
-uint32_t KeyHash(const std::pair<std::string, std::string>& sortKey)
+uint32_t KeyHash(const SortKey& sortKey)
 {
     std::string both = sortKey.first + '\0' + sortKey.second;
     return RecordChecksum(both.data(), both.size());
@@ -74,29 +74,103 @@ void OrderCache::Forget(bool keepPhysical) noexcept
     }
 }
 
-void OrderCache::Appended(int64_t rowid) noexcept
+namespace {
+
+// Takes the rows leaving (sorted) out of rowids, and their hashes with them where there are
+// hashes: a few are found one by one, many in one pass.
+void TakeOut(std::vector<int64_t>& rowids, std::vector<uint32_t>& hashes, const std::vector<int64_t>& leaving)
 {
-    Forget(true);
-    List& physical = lists_[0];
-    if (!physical.built)
+    bool hashed = hashes.size() == rowids.size();
+    if (leaving.size() <= 8) {
+        for (int64_t row : leaving) {
+            auto found = std::find(rowids.begin(), rowids.end(), row);
+            if (found == rowids.end())
+                continue;
+            if (hashed)
+                hashes.erase(hashes.begin() + (found - rowids.begin()));
+            rowids.erase(found);
+        }
         return;
-    // The change is made: a list that cannot follow it is dropped, never reported.
-    try {
-        physical.rowids.push_back(rowid);
-    } catch (...) {
-        Forget(false);
     }
+    size_t kept = 0;
+    for (size_t i = 0; i < rowids.size(); ++i) {
+        if (std::binary_search(leaving.begin(), leaving.end(), rowids[i]))
+            continue;
+        rowids[kept] = rowids[i];
+        if (hashed)
+            hashes[kept] = hashes[i];
+        ++kept;
+    }
+    rowids.resize(kept);
+    if (hashed)
+        hashes.resize(kept);
 }
 
-void OrderCache::Removed(const std::vector<int64_t>& sortedRowids) noexcept
+}  // namespace
+
+bool OrderCache::Follow(const std::vector<ChangedRow>& changed, const std::vector<int64_t>& removed,
+                        const StoredSortKey& sortKeyOf)
 {
-    Forget(true);
-    std::vector<int64_t>& rowids = lists_[0].rowids;
-    rowids.erase(std::remove_if(rowids.begin(), rowids.end(),
-                                [&](int64_t rowid) {
-                                    return std::binary_search(sortedRowids.begin(), sortedRowids.end(), rowid);
-                                }),
-                 rowids.end());
+    List& physical = lists_[Index(Order::Physical)];
+    if (physical.built) {
+        // Rows keep their physical place whatever changes in them; a new one goes by its id.
+        std::vector<uint32_t> none;
+        TakeOut(physical.rowids, none, removed);
+        for (const ChangedRow& row : changed) {
+            auto place = std::lower_bound(physical.rowids.begin(), physical.rowids.end(), row.row);
+            if (place == physical.rowids.end() || *place != row.row)
+                physical.rowids.insert(place, row.row);
+        }
+    }
+    std::vector<int64_t> leaving(removed);
+    for (const ChangedRow& row : changed)
+        leaving.push_back(row.row);
+    std::sort(leaving.begin(), leaving.end());
+    for (size_t i = 1; i < 4; ++i) {
+        if (lists_[i].built && !FollowTag(OrderAt(i), changed, leaving, sortKeyOf))
+            return false;
+    }
+    return true;
+}
+
+// Every changed row leaves the order and comes back where its key puts it now.
+bool OrderCache::FollowTag(Order order, const std::vector<ChangedRow>& changed, const std::vector<int64_t>& leaving,
+                           const StoredSortKey& sortKeyOf)
+{
+    List& list = lists_[Index(order)];
+    TakeOut(list.rowids, list.keyHashes, leaving);
+    bool hashed = list.keyHashes.size() == list.rowids.size();
+    struct Coming {
+        SortKey key;
+        int64_t row;
+    };
+    std::vector<Coming> coming;
+    coming.reserve(changed.size());
+    for (const ChangedRow& row : changed)
+        coming.push_back({TagSortKey({row.keys[0], row.keys[1], row.keys[2], row.keys[3]}, order), row.row});
+    std::sort(coming.begin(), coming.end(),
+              [](const Coming& a, const Coming& b) { return SortsBefore(a.key, a.row, b.key, b.row); });
+    // In the order's order, so that each place is after the one before.
+    size_t from = 0;
+    for (const Coming& row : coming) {
+        size_t low = from, high = list.rowids.size();
+        while (low < high) {
+            size_t middle = low + (high - low) / 2;
+            std::optional<SortKey> key =
+                sortKeyOf(order, list.rowids[middle], hashed ? &list.keyHashes[middle] : nullptr);
+            if (!key)
+                return false;
+            if (SortsBefore(*key, list.rowids[middle], row.key, row.row))
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        list.rowids.insert(list.rowids.begin() + low, row.row);
+        if (hashed)
+            list.keyHashes.insert(list.keyHashes.begin() + low, KeyHash(row.key));
+        from = low + 1;
+    }
+    return true;
 }
 
 DWORD OrderCache::PhysicalPosition(int64_t rowid) const

@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,18 +16,35 @@
 
 namespace dirstore {
 
+// What a tag sorts a row by, compared byte by byte.
+using SortKey = std::pair<std::string, std::string>;
+
 // The indexes of rows in a tag's order, from each row's keys in physical order: the order
 // every backend's tag must give.
 std::vector<size_t> TagOrder(const std::vector<RecordKeys>& keys, Order order);
 // The key a field names; empty for Field::None.
 std::string_view FieldKey(const RecordKeys& keys, Field field);
-// What a tag sorts a row by, compared byte by byte.
-std::pair<std::string, std::string> TagSortKey(const RecordKeys& keys, Order order);
-uint32_t KeyHash(const std::pair<std::string, std::string>& sortKey);
+SortKey TagSortKey(const RecordKeys& keys, Order order);
+uint32_t KeyHash(const SortKey& sortKey);
+// A tag's order: by key, equal keys by row id (which is physical order).
+inline bool SortsBefore(const SortKey& a, int64_t rowA, const SortKey& b, int64_t rowB)
+{
+    return a < b || (a == b && rowA < rowB);
+}
+
+// A row that changed, with its keys as the book holds them now.
+struct ChangedRow {
+    int64_t row;
+    std::string keys[4];
+};
+// A row's key in a tag's order as the book holds it now, checked against the hash its
+// order was built with (when it was); none when the book disagrees.
+using StoredSortKey = std::function<std::optional<SortKey>(Order order, int64_t row, const uint32_t* keyHash)>;
 
 class OrderCache {
 public:
     bool Has(Order order) const { return lists_[Index(order)].built; }
+    bool Any() const { return Has(Order::Physical) || Has(Order::RecordId) || Has(Order::Name) || Has(Order::Company); }
     // Only when Has(order).
     const std::vector<int64_t>& Get(Order order) const { return lists_[Index(order)].rowids; }
     // A hash of the tag's keys at each position, as the tag gave them (empty when it gave
@@ -34,12 +53,11 @@ public:
     void Set(Order order, std::vector<int64_t> rowids, std::vector<uint32_t> keyHashes = {}) noexcept;
     void Forget(bool keepPhysical) noexcept;
 
-    // This program's own changes, made and committed. A new row has the largest id, so it
-    // goes last in physical order; the other orders are built again when needed (a pack
-    // keeps only the physical one).
-    void Appended(int64_t rowid) noexcept;
-    void Rewritten() noexcept { Forget(true); }
-    void Removed(const std::vector<int64_t>& sortedRowids) noexcept;
+    // Brings every order built up to date with the rows changed (sorted by row id, as they
+    // are now) and those removed (sorted), each changed row put in its place by a binary
+    // search over the rows that stayed; false when the book and the orders disagree.
+    bool Follow(const std::vector<ChangedRow>& changed, const std::vector<int64_t>& removed,
+                const StoredSortKey& sortKeyOf);
 
     // The 1-based rank of rowid in the physical list (which must be built), 0 when absent.
     DWORD PhysicalPosition(int64_t rowid) const;
@@ -51,6 +69,9 @@ private:
         std::vector<uint32_t> keyHashes;
     };
     static size_t Index(Order order) { return static_cast<size_t>(order); }
+    static Order OrderAt(size_t index) { return static_cast<Order>(index); }
+    bool FollowTag(Order order, const std::vector<ChangedRow>& changed, const std::vector<int64_t>& leaving,
+                   const StoredSortKey& sortKeyOf);
     List lists_[4];
 };
 

@@ -61,6 +61,21 @@ const char kChangeTables[] =
     "CREATE INDEX removed_rows_revision ON removed_rows(revision);"
     "CREATE TABLE changes_told(since INTEGER NOT NULL);";
 
+// A change made by anything but this store's writers (which name their revision in
+// changes_told.writing while they write) is not told row by row: it cuts the record, so that
+// every program lists the book anew, until this store's next writer starts the record again.
+const char kUntoldChanges[] =
+    "ALTER TABLE changes_told ADD COLUMN writing INTEGER NOT NULL DEFAULT -1;"
+    "CREATE TRIGGER untold_insert AFTER INSERT ON entries"
+    " WHEN NEW.changed IS NOT (SELECT writing FROM changes_told)"
+    " BEGIN UPDATE changes_told SET since = 9223372036854775807; END;"
+    "CREATE TRIGGER untold_update AFTER UPDATE ON entries"
+    " WHEN NEW.changed IS NOT (SELECT writing FROM changes_told)"
+    " BEGIN UPDATE changes_told SET since = 9223372036854775807; END;"
+    "CREATE TRIGGER untold_delete AFTER DELETE ON entries"
+    " WHEN (SELECT writing FROM changes_told) < 0"
+    " BEGIN UPDATE changes_told SET since = 9223372036854775807; END;";
+
 // What a version 1 book needs to become version 2; its entries get their checksums as they
 // are written, the rest at the next pack, found through the partial index.
 const char kUpgradeToVersion2[] =
@@ -72,9 +87,6 @@ const char kUpgradeToVersion3[] = "ALTER TABLE entries ADD COLUMN changed INTEGE
 
 // The change counter is the low half of a revision, the file's identity the high one.
 constexpr int64_t kCounterMask = 0xFFFFFFFF;
-
-// Removed rows are told this many revisions back; a listing older than that is read anew.
-constexpr int64_t kRemovedRowsKept = 1000;
 
 std::string Utf8(const std::string& ansi)
 {
@@ -158,6 +170,7 @@ void CreatePhoneBook(const std::string& path)
             sql += kCreateTables;
             sql += kChangeTables;
             sql += "INSERT INTO changes_told(since) VALUES(0);";
+            sql += kUntoldChanges;
             for (const TagInfo& tag : kTags)
                 sql += std::string(tag.create) + ";";
             sql += "PRAGMA application_id = " + std::to_string(static_cast<int32_t>(kApplicationId)) + ";";
@@ -332,6 +345,23 @@ WORD FileStore::WriteRefusal() const
     return readOnly_ ? DIRSTORE_READ_ONLY : DIRSTORE_OK;
 }
 
+// This writer names its revision while it writes, so that its changes do not cut the record
+// of changes, and starts the record again from here when something else cut it. In WAL mode
+// the counter stands still, so there every change cuts it.
+void FileStore::TellChanges(int64_t counter)
+{
+    if (!untoldWatched_) {
+        Query trigger(Sql("SELECT count(*) FROM sqlite_schema WHERE type = 'trigger' AND name = 'untold_insert'"));
+        if (!trigger.Step() || trigger.Int(0) == 0)
+            db_.Execute(kUntoldChanges);
+        untoldWatched_ = true;
+    }
+    if (walConnection_)
+        return;
+    Query told(Sql("UPDATE changes_told SET writing = ?1, since = min(since, ?2)"));
+    told.Bind(1, counter + 1).Bind(2, counter).Run();
+}
+
 // Changes are told from the revision this transaction starts at.
 void FileStore::UpgradeFormat(int64_t counter)
 {
@@ -341,10 +371,13 @@ void FileStore::UpgradeFormat(int64_t counter)
         db_.Execute(kUpgradeToVersion2);
     db_.Execute(kUpgradeToVersion3);
     db_.Execute(kChangeTables);
-    Query told(Sql("INSERT INTO changes_told(since) VALUES(?1)"));
-    told.Bind(1, counter).Run();
+    {
+        Query told(Sql("INSERT INTO changes_told(since) VALUES(?1)"));
+        told.Bind(1, counter).Run();
+    }
     db_.Execute(("PRAGMA user_version = " + std::to_string(kFormatVersion)).c_str());
     version_ = kFormatVersion;
+    upgraded_ = true;
 }
 
 Statement& FileStore::Sql(const std::string& sql)
@@ -377,19 +410,18 @@ int64_t FileStore::ChangeCounter()
     return identity_ | HeaderCounter();
 }
 
-int64_t FileStore::Begin(bool writing)
+BookState FileStore::Begin(bool writing)
 {
     if (!db_.Get())
         Connect();
+    upgraded_ = false;
     if (writing) {
         if (WORD refusal = WriteRefusal())
             Fail(refusal);
         DWORD started = GetTickCount();
-        if (!turnKept_) {
-            if (!writerTurns_.Take(kLockWait))
-                Fail(DIRSTORE_BUSY);
-            turnHeld_ = true;
-        }
+        if (!writerTurns_.Take(kLockWait))
+            Fail(DIRSTORE_BUSY);
+        turnHeld_ = true;
         // The wait for SQLite's lock gets what is left of the same bound.
         DWORD waited = GetTickCount() - started;
         sqlite3_busy_timeout(db_.Get(), static_cast<int>(waited < kLockWait ? kLockWait - waited : 1));
@@ -405,47 +437,78 @@ int64_t FileStore::Begin(bool writing)
         newer_ = true;
         db_.schemaStatus = DIRSTORE_NEWER_VERSION;
     }
-    int64_t revision = ChangeCounter();
+    begun_ = {ChangeCounter(), FileLength()};
+    // SQLite trusts the pages it holds while the counter stays: a file that something else
+    // than a commit changed is read anew, through a new connection.
+    if (connectionSaw_.revision == begun_.revision && connectionSaw_.length != begun_.length && begun_.revision >= 0) {
+        End("ROLLBACK");
+        statements_.clear();
+        db_ = Database();
+        connectionSaw_ = {};
+        return Begin(writing);
+    }
+    connectionSaw_ = begun_;
     if (writing) {
         if (WORD refusal = WriteRefusal())
             Fail(refusal);
         // In WAL mode the counter stands still: rows are marked as the header has it.
         int64_t counter = HeaderCounter();
         UpgradeFormat(counter);
+        TellChanges(counter);
         // The header written by every writer, so that its commit moves the change counter
         // by exactly one even when nothing else changes.
         db_.Execute(("PRAGMA user_version = " + std::to_string(version_)).c_str());
         committing_ = counter + 1;
     }
-    return revision;
+    return begun_;
 }
 
-void FileStore::Commit()
+BookState FileStore::Commit()
 {
+    bool wrote = turnHeld_;
+    // The length is read before the lock goes: a write of another program after it moves
+    // the counter, which accounts for any length.
+    BookState committed = begun_;
+    if (wrote && !walConnection_) {
+        committed.revision = identity_ | committing_;
+        Query told(Sql("UPDATE changes_told SET writing = -1"));
+        told.Run();
+    }
     db_.Execute("COMMIT");
+    if (wrote)
+        committed.length = FileLength();
     End(nullptr);
+    connectionSaw_ = committed;
+    return committed;
+}
+
+// Another program's commits move the counter; anything else that changed the file leaves
+// the counter where it was or takes it back, or the file is another one.
+bool FileStore::Doubts(const BookState& last, const BookState& now) const
+{
+    // In WAL mode revisions are this connection's own and the file's length moves with
+    // checkpoints.
+    if (last.revision < 0 || now.revision < 0)
+        return false;
+    int64_t lastCounter = last.revision & kCounterMask, counter = now.revision & kCounterMask;
+    return (last.revision & ~kCounterMask) != (now.revision & ~kCounterMask) || counter < lastCounter ||
+           (counter == lastCounter && now.length != last.length);
+}
+
+uint64_t FileStore::FileLength()
+{
+    sqlite3_file* file = nullptr;
+    db_.Check(sqlite3_file_control(db_.Get(), "main", SQLITE_FCNTL_FILE_POINTER, &file));
+    sqlite3_int64 size = 0;
+    if (!file || !file->pMethods || file->pMethods->xFileSize(file, &size) != SQLITE_OK)
+        Fail(DIRSTORE_IO_ERROR);
+    return static_cast<uint64_t>(size);
 }
 
 void FileStore::Abandon(bool)
 {
     End("ROLLBACK");
     throw;
-}
-
-void FileStore::KeepTurn()
-{
-    if (!db_.Get())
-        Connect();
-    if (!writerTurns_.Take(kLockWait))
-        Fail(DIRSTORE_BUSY);
-    turnKept_ = true;
-}
-
-void FileStore::GiveTurn() noexcept
-{
-    if (turnKept_)
-        writerTurns_.Give();
-    turnKept_ = false;
 }
 
 void FileStore::End(const char* sql) noexcept
@@ -652,7 +715,10 @@ bool RowColumns(const Query& query, StoredRow* stored)
 {
     for (int i = 0; i < 4; ++i)
         stored->keys[i] = ColumnText(query, 2 + i);
-    stored->marked = query.Int(1) != 0;
+    int64_t mark = query.Int(1);
+    if (mark != 0 && mark != 1)
+        Fail(DIRSTORE_DAMAGED);
+    stored->marked = mark == 1;
     // Entries written before checksums were kept have none until they are next written.
     stored->checksummed = !query.IsNull(6);
     stored->checksum = static_cast<uint32_t>(query.Int(6));
@@ -728,22 +794,24 @@ void FileStore::ChecksumOldEntries()
     db_.Execute("DROP INDEX entries_unchecked");
 }
 
-std::vector<int64_t> FileStore::RemoveMarked()
+bool FileStore::HasOldEntries()
 {
-    std::vector<int64_t> marked = MarkedRows();
-    if (!marked.empty()) {
+    return HasIndex("entries_unchecked");
+}
+
+void FileStore::RemoveRows(const std::vector<int64_t>& rows)
+{
+    for (int64_t row : rows) {
         {
-            Query told(Sql("INSERT INTO removed_rows(id, revision) SELECT id, ?1 FROM entries WHERE marked = 1"));
-            told.Bind(1, committing_).Run();
+            Query remove(Sql("DELETE FROM entries WHERE id = ?1 AND marked = 1"));
+            remove.Bind(1, row).Run();
         }
-        if (static_cast<size_t>(sqlite3_changes(db_.Get())) != marked.size())
+        if (sqlite3_changes(db_.Get()) != 1)
             Fail(DIRSTORE_DAMAGED);
-        {
-            Query query(Sql("DELETE FROM entries WHERE marked = 1"));
-            query.Run();
-        }
-        if (static_cast<size_t>(sqlite3_changes(db_.Get())) != marked.size())
-            Fail(DIRSTORE_DAMAGED);
+        Query told(Sql("INSERT INTO removed_rows(id, revision) VALUES(?1, ?2)"));
+        told.Bind(1, row).Bind(2, committing_).Run();
+    }
+    if (!rows.empty()) {
         // What was removed long ago is forgotten, and with it the changes told before then.
         Query forget(Sql("DELETE FROM removed_rows WHERE revision <= ?1"));
         forget.Bind(1, committing_ - kRemovedRowsKept).Run();
@@ -751,7 +819,6 @@ std::vector<int64_t> FileStore::RemoveMarked()
         told.Bind(1, committing_ - kRemovedRowsKept).Run();
     }
     ChecksumOldEntries();
-    return marked;
 }
 
 bool FileStore::ChangesSince(int64_t revision, size_t most, std::vector<int64_t>* changed, std::vector<int64_t>* removed)

@@ -36,11 +36,11 @@ public:
     WORD WriteRefusal() const override;
     // The revision is the file's change counter, which SQLite moves with every commit
     // and which every writer here makes sure to move by writing the header.
-    int64_t Begin(bool writing) override;
-    void Commit() override;
+    BookState Begin(bool writing) override;
+    BookState Commit() override;
+    bool Doubts(const BookState& last, const BookState& now) const override;
+    bool UpgradedFormat() const override { return upgraded_; }
     void Abandon(bool mayRetry) override;
-    void KeepTurn() override;
-    void GiveTurn() noexcept override;
 
     std::vector<int64_t> Rows(Order order) override;
     std::vector<int64_t> MarkedRows() override;
@@ -51,7 +51,8 @@ public:
     int64_t FindRow(std::string_view recordId) override;
     int64_t WriteRow(int64_t row, const PhoneBookRecord& record) override;
     bool MarkRow(int64_t row) override;
-    std::vector<int64_t> RemoveMarked() override;
+    void RemoveRows(const std::vector<int64_t>& rows) override;
+    bool HasOldEntries() override;
     bool HasTag(Order order) override;
     void AddTags() override;
     void CheckIntegrity() override;
@@ -63,9 +64,11 @@ private:
     void Validate();
     void CheckFileLength();
     void UpgradeFormat(int64_t counter);
+    void TellChanges(int64_t counter);
     void ChecksumOldEntries();
     int64_t HeaderCounter();
     int64_t ChangeCounter();
+    uint64_t FileLength();
     std::string JournalMode();
     // Ends the transaction, if one is open, and gives the next writer its turn.
     void End(const char* sql) noexcept;
@@ -82,7 +85,10 @@ private:
     Database db_;
     WriterTurns writerTurns_;
     bool turnHeld_ = false;  // for the writing transaction
-    bool turnKept_ = false;  // across transactions, from KeepTurn
+    bool upgraded_ = false;  // the format, by the writing transaction begun
+    bool untoldWatched_ = false;  // the triggers that cut the record of changes are there
+    BookState begun_;
+    BookState connectionSaw_;  // at the end of this connection's last transaction
     int64_t committing_ = 0;  // the revision the writing transaction's commit makes (its counter)
     int64_t identity_ = 0;  // of the file, so that a file put in its place has other revisions
     int64_t walConnection_ = 0;  // this connection's number when the book is in WAL mode

@@ -16,6 +16,9 @@ WriterTurns::~WriterTurns()
 
 void WriterTurns::Attach(const std::string& path)
 {
+    if (mutex_)
+        CloseHandle(mutex_);
+    mutex_ = nullptr;
     uint32_t volume;
     uint64_t index;
     if (!FileIdentity(path, &volume, &index))

@@ -73,9 +73,6 @@ const char* const kChangeTables[] = {
     "CREATE INDEX phone_book_removed_revision ON phone_book_removed (revision)",
 };
 
-// Removed rows are told this many revisions back; a listing older than that is read anew.
-constexpr int64_t kRemovedRowsKept = 1000;
-
 // Any fixed number: the lock that lets one program make the tables while others wait.
 const int64_t kMakeTablesLock = 0x4D524458;
 
@@ -248,18 +245,19 @@ WORD ServerStore::WriteRefusal() const
 
 // Reads run in one snapshot (repeatable read); writes after the revision row's lock (read
 // committed, so that they see the commits of the writers before them).
-int64_t ServerStore::Begin(bool writing)
+BookState ServerStore::Begin(bool writing)
 {
     if (!db_)
         Connect();
+    committing_ = 0;
     if (!writing) {
         OdbcStatement& book = Sql("SELECT revision, format FROM phone_book").Execute();
         if (!book.Fetch())
             Fail(DIRSTORE_NOT_PHONE_BOOK);
-        int64_t revision = book.Int(1);
+        begun_ = book.Int(1);
         CheckFormat(book.Int(2));
         book.Close();
-        return revision;
+        return {begun_, 0};
     }
     if (WORD refusal = WriteRefusal())
         Fail(refusal);
@@ -274,7 +272,8 @@ int64_t ServerStore::Begin(bool writing)
         Fail(refusal);
     if (format_ < kServerFormatVersion)
         UpgradeFormat();
-    return committing_ - 1;
+    begun_ = committing_ - 1;
+    return {begun_, 0};
 }
 
 // A newer program may have changed the format meanwhile: never write it then.
@@ -307,9 +306,10 @@ void ServerStore::UpgradeFormat()
     }
 }
 
-void ServerStore::Commit()
+BookState ServerStore::Commit()
 {
     db_->Commit();
+    return {committing_ ? committing_ : begun_, 0};
 }
 
 void ServerStore::Abandon(bool mayRetry)
@@ -432,7 +432,10 @@ bool RowColumns(OdbcStatement& query, StoredRow* stored)
     stored->checksum = static_cast<uint32_t>(query.Int(2));
     for (SQLUSMALLINT i = 0; i < 4; ++i)
         stored->keys[i] = KeyAt(query, 3 + i);
-    stored->marked = query.Int(7) != 0;
+    int64_t mark = query.Int(7);
+    if (mark != 0 && mark != 1)
+        Fail(DIRSTORE_DAMAGED);
+    stored->marked = mark == 1;
     return whole;
 }
 
@@ -541,27 +544,25 @@ std::vector<int64_t> ServerStore::MarkedRows()
     return marked;
 }
 
-std::vector<int64_t> ServerStore::RemoveMarked()
+void ServerStore::RemoveRows(const std::vector<int64_t>& rows)
 {
-    std::vector<int64_t> marked = MarkedRows();
-    // A DELETE that finds nothing has no result to read.
-    if (marked.empty())
-        return marked;
-    size_t removed = 0;
-    OdbcStatement& query =
-        Sql(TellsChanges() ? "WITH removed AS (DELETE FROM phone_book_entries WHERE marked <> 0 RETURNING id),"
-                             " told AS (INSERT INTO phone_book_removed (id, revision) SELECT id, ? FROM removed)"
-                             " SELECT id FROM removed"
-                           : "DELETE FROM phone_book_entries WHERE marked <> 0 RETURNING id");
-    if (TellsChanges())
-        query.Bind(committing_);
-    query.Execute();
-    while (query.Fetch())
-        ++removed;
-    query.Close();
-    if (removed != marked.size())
-        Fail(DIRSTORE_DAMAGED);
-    if (TellsChanges()) {
+    for (int64_t row : rows) {
+        OdbcStatement& query =
+            Sql(TellsChanges() ? "WITH removed AS (DELETE FROM phone_book_entries WHERE id = ? AND marked = 1 RETURNING id),"
+                                 " told AS (INSERT INTO phone_book_removed (id, revision) SELECT id, ? FROM removed)"
+                                 " SELECT count(*) FROM removed"
+                               : "WITH removed AS (DELETE FROM phone_book_entries WHERE id = ? AND marked = 1 RETURNING id)"
+                                 " SELECT count(*) FROM removed");
+        query.Bind(row);
+        if (TellsChanges())
+            query.Bind(committing_);
+        query.Execute();
+        bool removed = query.Fetch() && query.Int(1) == 1;
+        query.Close();
+        if (!removed)
+            Fail(DIRSTORE_DAMAGED);
+    }
+    if (TellsChanges() && !rows.empty()) {
         // What was removed long ago is forgotten, and with it the changes told before then.
         int64_t forgotten = committing_ - kRemovedRowsKept;
         Sql("DELETE FROM phone_book_removed WHERE revision <= ?").Bind(forgotten).Execute().Close();
@@ -570,7 +571,6 @@ std::vector<int64_t> ServerStore::RemoveMarked()
             .Execute()
             .Close();
     }
-    return marked;
 }
 
 std::string ServerStore::ChangedColumn(const char* sql) const

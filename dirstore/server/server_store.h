@@ -28,8 +28,8 @@ public:
 
     WORD WriteRefusal() const override;
     // Every writer first bumps the revision in phone_book's one row.
-    int64_t Begin(bool writing) override;
-    void Commit() override;
+    BookState Begin(bool writing) override;
+    BookState Commit() override;
     void Abandon(bool mayRetry) override;
 
     std::vector<int64_t> Rows(Order order) override;
@@ -41,7 +41,7 @@ public:
     int64_t FindRow(std::string_view recordId) override;
     int64_t WriteRow(int64_t row, const PhoneBookRecord& record) override;
     bool MarkRow(int64_t row) override;
-    std::vector<int64_t> RemoveMarked() override;
+    void RemoveRows(const std::vector<int64_t>& rows) override;
     bool HasTag(Order order) override;
     void AddTags() override;
     // The order columns against the keys they come from.
@@ -67,6 +67,7 @@ private:
     bool newer_ = false;
     int64_t format_ = 0;       // as the last transaction found it
     int64_t committing_ = 0;  // the revision the writing transaction's commit makes
+    int64_t begun_ = 0;  // the revision the transaction began at
     std::unique_ptr<OdbcConnection> db_;
 };
 

@@ -2,6 +2,7 @@
 // program's listing told as edits of it, after which its positions are current.
 #include <gtest/gtest.h>
 
+#include "core/store.h"
 #include "other_program.h"
 #include "store_fixtures.h"
 
@@ -164,6 +165,30 @@ TEST_P(DirstoreChanges, anotherProgramsChangesAreToldAsEditsAfterWhichPositionsA
     for (const ChangeCase& c : kCases) {
         SCOPED_TRACE(c.name);
         CheckCase(c);
+    }
+}
+
+// The store's own orders follow another program's changes without a listing: after a count,
+// every position of every order reads what a program that lists the book anew reads there.
+TEST_P(DirstoreChanges, theStoresOwnOrdersFollowAnotherProgramsChangesAsANewListingWouldGiveThem)
+{
+    const char* orders[] = {nullptr, GETPHONEBOOKTAG(0), GETPHONEBOOKTAG(1), GETPHONEBOOKTAG(2)};
+    int n = 0;
+    for (const ChangeCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::string path = BookPath(("followed" + std::to_string(++n) + ".pbk").c_str());
+        AddAll(path, {Entry("A", "Adams", "", "Zulu"), Entry("B", "Brown", "", "Acme"), Entry("C", "Clark", "", "Acme"),
+                      Entry("D", "Young")});
+        for (const char* order : orders)
+            IdsByPosition(path, order);
+        for (const OtherWork& work : c.work)
+            ASSERT_EQ(RunOtherProgram(work.action, path, work.arg), 0u) << work.action << " " << work.arg;
+        std::vector<Texts> followed;
+        for (const char* order : orders)
+            followed.push_back(IdsByPosition(path, order));
+        dirstore::CloseCachedStore();
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_EQ(followed[i], IdsByPosition(path, orders[i])) << (orders[i] ? orders[i] : "physical");
     }
 }
 

@@ -115,8 +115,7 @@ void AddDamages(std::vector<Damage>* out)
     std::vector<Damage>& damages = *out;
     const Sound& sound = SoundBook();
     for (DWORD n : {0u, 7u, 23u}) {
-        PhoneBookRecord record = Numbered(n);
-        size_t at = sound.bytes.find(std::string(reinterpret_cast<const char*>(&record), sizeof record));
+        size_t at = RecordOffset(sound.bytes, Numbered(n));
         EXPECT_NE(at, std::string::npos) << "entry " << n << " is not stored whole";
         for (size_t offset : {0, 8, 9, 300, 1098}) {
             Damage flipped{"entry " + std::to_string(n) + " byte " + std::to_string(offset) + " flipped", sound.bytes, true};
@@ -150,14 +149,10 @@ void AddDamages(std::vector<Damage>* out)
     // An entry's delete flag flipped in its row (serial type 8, the integer 0, becomes 9,
     // the integer 1), and so marked while the index on the mark says it is not.
     for (DWORD n : {0u, 7u, 23u}) {
-        PhoneBookRecord record = Numbered(n);
-        size_t at = sound.bytes.find(std::string(reinterpret_cast<const char*>(&record), sizeof record));
-        std::string id = "E" + std::to_string(n);
-        std::string header = {'\0', '\x08', static_cast<char>(2 * id.size() + 13)};
-        size_t flag = sound.bytes.rfind(header, at);
-        ASSERT_TRUE(flag != std::string::npos && at - flag < 64) << "entry " << n << "'s row header";
+        size_t flag = MarkOffset(sound.bytes, Numbered(n), false);
+        ASSERT_NE(flag, std::string::npos) << "entry " << n << "'s row header";
         Damage flipped{"entry " + std::to_string(n) + " delete flag flipped", sound.bytes, true};
-        flipped.bytes[flag + 1] ^= 0x01;
+        flipped.bytes[flag] ^= 0x01;
         damages.push_back(flipped);
     }
 }
@@ -188,9 +183,10 @@ TEST(DirstoreDamage, everyDamagedCopyIsToldOrReadsAsItWasAndIsNeverWritten)
     }
 }
 
-// A program that has not seen the damage yet packs nothing (a pack checks the whole book
-// first); once it has, every write says "damaged" and the copy is never written; and a
-// write that a program that has not seen it lets through did exactly its work.
+// A pack of a copy with nothing marked writes nothing, damaged or not (a pack reads only
+// the rows it removes); once a program has seen the damage, every write says "damaged" and
+// the copy is never written; and a write that a program that has not seen it lets through
+// did exactly its work.
 TEST(DirstoreDamage, aDamagedCopyIsNeverPackedNorWrittenOnceSeenAndNoWriteSucceedsUndone)
 {
     int n = 0;
@@ -200,14 +196,15 @@ TEST(DirstoreDamage, aDamagedCopyIsNeverPackedNorWrittenOnceSeenAndNoWriteSuccee
         std::string path = BookPath(("written" + std::to_string(++n) + ".pbk").c_str());
         WriteWholeFile(path, damage.bytes);
         WORD packed = PACKPHONEBOOK(path.c_str());
+        dirstore::CloseCachedStore();
+        EXPECT_TRUE(packed == DIRSTORE_OK || packed == DIRSTORE_DAMAGED) << "the pack gave " << packed;
+        EXPECT_TRUE(ReadWholeFile(path) == damage.bytes) << "a pack with nothing to remove wrote the copy";
         WORD checked = CHECKPHONEBOOK(path.c_str());
         dirstore::CloseCachedStore();
         if (checked != DIRSTORE_DAMAGED) {
             EXPECT_EQ(packed, DIRSTORE_OK);
             continue;
         }
-        EXPECT_EQ(packed, DIRSTORE_DAMAGED) << "a damaged book was packed";
-        EXPECT_TRUE(ReadWholeFile(path) == damage.bytes) << "the pack wrote the damaged copy";
 
         ASSERT_EQ(CHECKPHONEBOOK(path.c_str()), DIRSTORE_DAMAGED);
         DWORD count = 0;

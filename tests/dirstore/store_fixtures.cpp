@@ -70,6 +70,25 @@ void ChangeDirectly(const std::string& path, const std::string& fileSql, const s
     }
 }
 
+size_t RecordOffset(const std::string& bytes, const PhoneBookRecord& record)
+{
+    return bytes.find(std::string(reinterpret_cast<const char*>(&record), sizeof record));
+}
+
+size_t MarkOffset(const std::string& bytes, const PhoneBookRecord& record, bool marked)
+{
+    // The row id (kept as null), the mark, then the record ID's text type; a page may still
+    // hold the row as it was before its last write, which has the other mark.
+    std::string whole(reinterpret_cast<const char*>(&record), sizeof record);
+    std::string header = {'\0', marked ? '\x09' : '\x08', static_cast<char>(2 * strlen(record.recordId) + 13)};
+    for (size_t at = bytes.find(whole); at != std::string::npos; at = bytes.find(whole, at + 1)) {
+        size_t start = bytes.rfind(header, at);
+        if (start != std::string::npos && at - start < 64)
+            return start + 1;
+    }
+    return std::string::npos;
+}
+
 void AddAll(const std::string& path, const std::vector<PhoneBookRecord>& entries)
 {
     for (const PhoneBookRecord& entry : entries)

@@ -74,5 +74,12 @@ private:
     sqlite3* db_ = nullptr;
 };
 
+// Where a phone book file's bytes hold the record whole; npos when they do not.
+size_t RecordOffset(const std::string& bytes, const PhoneBookRecord& record);
+// Where they hold the serial type of the record's mark (8 for an entry not marked, 9 for
+// one marked deleted) in the header of the row that holds the record with that mark; npos
+// when there is none.
+size_t MarkOffset(const std::string& bytes, const PhoneBookRecord& record, bool marked);
+
 // Inserts an entry as another program's connection would, bypassing this process's store.
 void InsertDirectly(sqlite3* db, const PhoneBookRecord& record);
