@@ -6,19 +6,19 @@
 #include "dirstore.h"
 #include "messages.h"
 #include "core/store.h"
-#include "store_turn.h"
+#include "store_lock.h"
 
 using dirstore::Field;
 using dirstore::Order;
 using dirstore::OpenStore;
-using dirstore::StoreTurn;
+using dirstore::StoreLock;
 
 namespace {
 
 template <typename Work>
 WORD Run(const char* path, Work&& work) noexcept
 {
-    StoreTurn turn;
+    StoreLock turn;
     WORD status;
     // Words noted by an earlier call belong to it.
     dirstore::NoteDriverWords(std::string());
@@ -238,7 +238,7 @@ int WINAPI SHOWPHONEBOOKERRORMESSAGE(HWND window, WORD status)
     std::string text;
     {
         // The last failure's file is written by the calls of any thread.
-        StoreTurn turn;
+        StoreLock turn;
         text = dirstore::StatusMessage(status);
     }
     return dirstore::ShowStatusMessage(window, status, text);

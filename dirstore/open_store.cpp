@@ -15,7 +15,7 @@
 #include "messages.h"
 #include "server/server_store.h"
 #include "core/store.h"
-#include "store_turn.h"
+#include "store_lock.h"
 
 namespace dirstore {
 namespace {
@@ -101,7 +101,7 @@ Book& OpenStore(const char* path)
 
 void CloseCachedStore()
 {
-    StoreTurn turn;
+    StoreLock turn;
     connected = nullptr;
     books.clear();
 }

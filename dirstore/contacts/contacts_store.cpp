@@ -91,7 +91,7 @@ void ContactsStore::Load(const std::string& bytes)
     records_ = std::move(records);
 }
 
-void ContactsStore::List(Order order, Field first, Field second, Listing& listing)
+void ContactsStore::List(Order order, Field first, Field second, BufferedListing& listing)
 {
     for (int64_t rowid : orders_[static_cast<size_t>(order)]) {
         const PhoneBookRecord& record = records_[rowid - 1];

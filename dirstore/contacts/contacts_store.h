@@ -38,7 +38,7 @@ public:
     std::vector<int64_t> Rows(Order order) override { return orders_[static_cast<size_t>(order)]; }
     std::vector<int64_t> MarkedRows() override { return {}; }
     size_t RowCount() override { return records_.size(); }
-    void List(Order order, Field first, Field second, Listing& listing) override;
+    void List(Order order, Field first, Field second, BufferedListing& listing) override;
     bool ReadRow(int64_t row, StoredRow* stored) override;
     int64_t FindRow(std::string_view recordId) override;
     int64_t WriteRow(int64_t, const PhoneBookRecord&) override { Fail(DIRSTORE_READ_ONLY); }

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "dirstore.h"
-#include "core/listing.h"
+#include "core/buffered_listing.h"
 #include "phonebook.h"
 #include "core/store.h"
 
@@ -82,7 +82,7 @@ public:
     virtual size_t RowCount() = 0;
     // Every row with its two texts and its mark (and its record where the backend has it
     // at hand), in the order.
-    virtual void List(Order order, Field first, Field second, Listing& listing) = 0;
+    virtual void List(Order order, Field first, Field second, BufferedListing& listing) = 0;
     // False when there is no such row; a mark that is neither 0 nor 1 is damage.
     virtual bool ReadRow(int64_t row, StoredRow* stored) = 0;
     // Every row the table holds in physical order, each given to visit; one read of the

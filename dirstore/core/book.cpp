@@ -13,10 +13,10 @@ namespace {
 
 bool insideRecordCallback = false;
 
-class RecordCallbackTurn {
+class InsideRecordCallback {
 public:
-    RecordCallbackTurn() { insideRecordCallback = true; }
-    ~RecordCallbackTurn() { insideRecordCallback = false; }
+    InsideRecordCallback() { insideRecordCallback = true; }
+    ~InsideRecordCallback() { insideRecordCallback = false; }
 };
 
 const Order kTags[] = {Order::RecordId, Order::Name, Order::Company};
@@ -58,8 +58,8 @@ void Book::Transact(bool writing, Work&& work)
             BookState committed = backend_->Commit();
             lastState_ = committed;
             if (writing) {
-                baseline_.AddOwnCommit(committed.revision);
-                listed_.OwnCommit(begun, committed.revision);
+                seen_.AddOwnCommit(committed.revision);
+                lastListing_.OwnCommit(begun, committed.revision);
                 seenRevision_ = committed.revision;
             }
             return;
@@ -85,7 +85,7 @@ int64_t Book::See(const BookState& state)
     lastState_ = state;
     int64_t before = seenRevision_;
     seenRevision_ = state.revision;
-    if (baseline_.SawRevision(state.revision))
+    if (seen_.RevisionMoved(state.revision))
         FollowChanges(before);
     return state.revision;
 }
@@ -137,7 +137,7 @@ const std::vector<int64_t>& Book::Rows(Order order)
             Fail(DIRSTORE_DAMAGED);
     } else {
         // A tag's order is listed, so that it is checked as a listing is, and holds every row.
-        Listing listing(order, Field::None, Field::None, orders_.Has(Order::Physical) ? orders_.Get(Order::Physical).size() : 0);
+        BufferedListing listing(order, Field::None, Field::None, orders_.Has(Order::Physical) ? orders_.Get(Order::Physical).size() : 0);
         backend_->List(order, Field::None, Field::None, listing);
         if (listing.Rowids().size() != Rows(Order::Physical).size())
             Fail(DIRSTORE_DAMAGED);
@@ -242,7 +242,7 @@ void Book::AddTags()
 }
 
 // The listing holds the rows and marks the orders and the marks' index hold.
-void Book::VerifyListing(Order order, const Listing& listing)
+void Book::VerifyListing(Order order, const BufferedListing& listing)
 {
     const std::vector<int64_t>& physical = Rows(Order::Physical);
     if (listing.Rowids().size() != physical.size() || (order == Order::Physical && listing.Rowids() != physical) ||
@@ -254,14 +254,14 @@ void Book::VerifyListing(Order order, const Listing& listing)
 
 void Book::Enumerate(Order order, Field first, Field second, EntryCallback callback)
 {
-    std::unique_ptr<Listing> listing;
+    std::unique_ptr<BufferedListing> listing;
     Transact(false, [&] {
         size_t expected = orders_.Has(Order::Physical) ? orders_.Get(Order::Physical).size() : 0;
-        listing = std::make_unique<Listing>(order, first, second, expected);
+        listing = std::make_unique<BufferedListing>(order, first, second, expected);
         backend_->List(order, first, second, *listing);
         VerifyListing(order, *listing);
-        baseline_.AdoptSeenRevision();
-        listed_.Listed(seenRevision_, order, first, second, *listing);
+        seen_.AdoptSeenRevision();
+        lastListing_.Listed(seenRevision_, order, first, second, *listing);
     });
     std::vector<uint32_t> keyHashes = listing->TakeKeyHashes();
     orders_.Set(order, listing->TakeRowids(), std::move(keyHashes));
@@ -273,7 +273,7 @@ void Book::Read(Order order, DWORD position, PhoneBookRecord* record)
 {
     PhoneBookRecord read;
     Transact(false, [&] {
-        baseline_.RequireUnchanged();
+        seen_.RequireUnchanged();
         StoredRow stored;
         int64_t row = RowAt(order, position);
         if (!backend_->ReadRow(row, &stored))
@@ -291,7 +291,7 @@ DWORD Book::Find(const char* recordId)
 {
     DWORD position = 0;
     Transact(false, [&] {
-        baseline_.AdoptSeenRevision();
+        seen_.AdoptSeenRevision();
         std::string_view key = KeyText(recordId, sizeof(PhoneBookRecord::recordId));
         int64_t row = backend_->FindRow(key);
         if (!row)
@@ -313,7 +313,7 @@ DWORD Book::Count()
 {
     DWORD count = 0;
     Transact(false, [&] {
-        baseline_.AdoptSeenRevision();
+        seen_.AdoptSeenRevision();
         count = static_cast<DWORD>(Rows(Order::Physical).size());
     });
     return count;
@@ -330,7 +330,7 @@ void Book::Save(const char* recordId, const PhoneBookRecord& record)
 void Book::Overwrite(DWORD position, const PhoneBookRecord& record)
 {
     Transact(true, [&] {
-        baseline_.RequireUnchanged();
+        seen_.RequireUnchanged();
         Write(RowAt(Order::Physical, position), record);
     });
 }
@@ -338,7 +338,7 @@ void Book::Overwrite(DWORD position, const PhoneBookRecord& record)
 void Book::MarkDeleted(DWORD position)
 {
     Transact(true, [&] {
-        baseline_.RequireUnchanged();
+        seen_.RequireUnchanged();
         Mark(RowAt(Order::Physical, position));
     });
 }
@@ -378,7 +378,7 @@ void Book::SaveAll(const PhoneBookRecord* records, size_t count)
 void Book::SaveAllIfUnchanged(const PhoneBookRecord* records, size_t count)
 {
     Transact(true, [&] {
-        baseline_.RequireUnchanged();
+        seen_.RequireUnchanged();
         WriteAll(records, count);
     });
 }
@@ -389,8 +389,8 @@ void Book::ReadAll(PhoneBookRecordProc callback, void* context)
     Transact(false, [&] {
         damaged = false;
         const std::vector<int64_t>& rows = Rows(Order::Physical);
-        baseline_.AdoptSeenRevision();
-        RecordCallbackTurn turn;
+        seen_.AdoptSeenRevision();
+        InsideRecordCallback inside;
         size_t delivered = 0;
         auto deliver = [&](const StoredRow& stored, WORD status) {
             PhoneBookRecord record;
@@ -494,26 +494,26 @@ void Book::VerifyWhole()
 bool Book::ChangedSinceListing()
 {
     bool changed = false;
-    Transact(false, [&] { changed = !listed_.CurrentAt(seenRevision_); });
+    Transact(false, [&] { changed = !lastListing_.CurrentAt(seenRevision_); });
     return changed;
 }
 
 void Book::ListChanges(Order order, Field first, Field second, ChangeCallback callback)
 {
-    std::unique_ptr<Listing> changed;
+    std::unique_ptr<BufferedListing> changed;
     std::vector<ListingEdit> edits;
-    ListedRows next;
+    ShownLines next;
     bool relist = false;
     Transact(false, [&] {
         relist = false;
         changed.reset();
-        if (listed_.CurrentAt(seenRevision_)) {
-            baseline_.AdoptSeenRevision();
+        if (lastListing_.CurrentAt(seenRevision_)) {
+            seen_.AdoptSeenRevision();
             return;
         }
         std::vector<int64_t> changedRows, removedRows;
-        relist = !listed_.Follows(order, first, second) || seenRevision_ < listed_.Revision() ||
-                 !backend_->ChangesSince(listed_.Revision(), kMostEdits, &changedRows, &removedRows);
+        relist = !lastListing_.Follows(order, first, second) || seenRevision_ < lastListing_.Revision() ||
+                 !backend_->ChangesSince(lastListing_.Revision(), kMostEdits, &changedRows, &removedRows);
         if (relist)
             return;
         // The rows that changed, as they are now, in the order.
@@ -535,7 +535,7 @@ void Book::ListChanges(Order order, Field first, Field second, ChangeCallback ca
         }
         std::sort(moved.begin(), moved.end(),
                   [](const Moved& a, const Moved& b) { return SortsBefore(a.key, a.row, b.key, b.row); });
-        changed = std::make_unique<Listing>(order, first, second, moved.size());
+        changed = std::make_unique<BufferedListing>(order, first, second, moved.size());
         std::vector<SortKey> keys;
         for (const Moved& row : moved) {
             RecordKeys stored = row.stored.Keys();
@@ -553,7 +553,7 @@ void Book::ListChanges(Order order, Field first, Field second, ChangeCallback ca
             Verified(stored);
             return TagSortKey(stored.Keys(), order);
         };
-        relist = !listed_.Update(seenRevision_, *changed, keys, removedRows, sortKeyOf, &edits, &next);
+        relist = !lastListing_.Update(seenRevision_, *changed, keys, removedRows, sortKeyOf, &edits, &next);
         if (relist)
             return;
         // A row that comes in is named by its record ID, so that the caller knows an entry
@@ -562,7 +562,7 @@ void Book::ListChanges(Order order, Field first, Field second, ChangeCallback ca
             if (edit.change != PHONEBOOK_CHANGE_REMOVE)
                 edit.recordId = moved[edit.row].stored.keys[0];
         }
-        baseline_.AdoptSeenRevision();
+        seen_.AdoptSeenRevision();
     });
     if (relist) {
         RequestRelist(callback);
@@ -570,8 +570,8 @@ void Book::ListChanges(Order order, Field first, Field second, ChangeCallback ca
     }
     if (!changed)
         return;
-    listed_.Adopt(std::move(next));
-    orders_.Set(order, listed_.Rows().rows, listed_.Rows().keyHashes);
+    lastListing_.Adopt(std::move(next));
+    orders_.Set(order, lastListing_.Rows().rows, lastListing_.Rows().keyHashes);
     DeliverEdits(edits, *changed, callback);
 }
 

@@ -18,7 +18,7 @@
 
 #include "core/backend.h"
 #include "dirstore.h"
-#include "core/listed_book.h"
+#include "core/last_listing.h"
 #include "phonebook.h"
 #include "core/positions.h"
 #include "core/store.h"
@@ -86,7 +86,7 @@ private:
     // A row's key in the order as the book holds it, checked against keyHash when given.
     std::optional<SortKey> SortKeyOf(Order order, int64_t row, const uint32_t* keyHash);
     const std::vector<int64_t>& Rows(Order order);
-    void VerifyListing(Order order, const Listing& listing);
+    void VerifyListing(Order order, const BufferedListing& listing);
     int64_t RowAt(Order order, DWORD position);
     // The row's record, its checksum and keys verified.
     PhoneBookRecord Verified(const StoredRow& stored) const;
@@ -101,12 +101,12 @@ private:
     std::unique_ptr<Backend> backend_;
     bool readOnlyAttribute_ = false;
     OrderCache orders_;
-    Baseline baseline_;
+    SeenRevisions seen_;
     bool damaged_ = false;  // seen damaged since the last check that found it sound
     bool doubted_ = false;  // not known to be the file last seen, since the last whole check
     bool delivered_ = false;  // this call gave the caller entries: it is never run again
     std::optional<BookState> lastState_;
-    ListedBook listed_;
+    LastListing lastListing_;
     int64_t seenRevision_ = -1;  // in the last transaction
 };
 

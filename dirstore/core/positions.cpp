@@ -182,7 +182,7 @@ DWORD OrderCache::PhysicalPosition(int64_t rowid) const
     return static_cast<DWORD>(found - rowids.begin() + 1);
 }
 
-bool Baseline::SawRevision(int64_t revision)
+bool SeenRevisions::RevisionMoved(int64_t revision)
 {
     if (!known_) {
         // The first use of the book: its positions are this revision's.
@@ -195,14 +195,14 @@ bool Baseline::SawRevision(int64_t revision)
     return moved;
 }
 
-void Baseline::AddOwnCommit(int64_t revision)
+void SeenRevisions::AddOwnCommit(int64_t revision)
 {
     if (baseline_ == seen_)
         baseline_ = revision;
     seen_ = revision;
 }
 
-void Baseline::RequireUnchanged() const
+void SeenRevisions::RequireUnchanged() const
 {
     if (seen_ != baseline_)
         Fail(DIRSTORE_CHANGED_ELSEWHERE);

@@ -79,11 +79,11 @@ private:
 // positions belong to (that of its last listing, find, count or whole reading, or of its
 // first use of the book). Another program's commit moves the revision; this program's own
 // do not make its positions stale.
-class Baseline {
+class SeenRevisions {
 public:
     // The revision in this call's transaction; true when it moved since the last call, and
     // so the cached orders are stale.
-    bool SawRevision(int64_t revision);
+    bool RevisionMoved(int64_t revision);
     // Positions are from here on those of the revision just seen.
     void AdoptSeenRevision() { baseline_ = seen_; }
     // Before a position is used: fails with DIRSTORE_CHANGED_ELSEWHERE when the book

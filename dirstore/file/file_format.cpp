@@ -234,7 +234,7 @@ void FileStore::Connect()
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     db_.Execute("PRAGMA synchronous = FULL; PRAGMA cell_size_check = ON; PRAGMA cache_size = -8192");
     if (WriteRefusal() == DIRSTORE_OK)
-        writerTurns_.Attach(path_);
+        writers_.Attach(path_);
     uint32_t volume;
     uint64_t index;
     if (FileIdentity(path_, &volume, &index))

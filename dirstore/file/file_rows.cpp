@@ -64,7 +64,7 @@ std::string_view ColumnView(const Query& query, int column)
 // The physical order walks the table, with each row's record where a checksum vouches for
 // its keys; a tag's order walks its index alone, with the keys it holds and the marks from
 // the index on the mark, so that no record is looked up row by row.
-void FileStore::List(Order order, Field first, Field second, Listing& listing)
+void FileStore::List(Order order, Field first, Field second, BufferedListing& listing)
 {
     std::string sql = order == Order::Physical ? "SELECT id, marked" : "SELECT id, 0";
     for (Field field : {first, second})

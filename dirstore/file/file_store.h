@@ -12,7 +12,7 @@
 #include "phonebook.h"
 #include "core/backend.h"
 #include "file/sqlite_handle.h"
-#include "file/writer_turns.h"
+#include "file/writer_queue.h"
 
 namespace dirstore {
 
@@ -45,7 +45,7 @@ public:
     std::vector<int64_t> Rows(Order order) override;
     std::vector<int64_t> MarkedRows() override;
     size_t RowCount() override;
-    void List(Order order, Field first, Field second, Listing& listing) override;
+    void List(Order order, Field first, Field second, BufferedListing& listing) override;
     bool ReadRow(int64_t row, StoredRow* stored) override;
     void ScanRows(const RowVisitor& visit) override;
     int64_t FindRow(std::string_view recordId) override;
@@ -83,8 +83,8 @@ private:
     bool newer_;
     uint32_t version_;
     Database db_;
-    WriterTurns writerTurns_;
-    bool turnHeld_ = false;  // for the writing transaction
+    WriterQueue writers_;
+    bool turnHeld_ = false;  // in the writers' queue, for the writing transaction
     bool upgraded_ = false;  // the format, by the writing transaction begun
     bool untoldWatched_ = false;  // the triggers that cut the record of changes are there
     BookState begun_;

@@ -36,7 +36,7 @@ BookState FileStore::Begin(bool writing)
         if (WORD refusal = WriteRefusal())
             Fail(refusal);
         DWORD started = GetTickCount();
-        if (!writerTurns_.Take(kLockWait))
+        if (!writers_.Take(kLockWait))
             Fail(DIRSTORE_BUSY);
         turnHeld_ = true;
         // The wait for SQLite's lock gets what is left of the same bound.
@@ -134,7 +134,7 @@ void FileStore::End(const char* sql) noexcept
         sqlite3_exec(db_.Get(), sql, nullptr, nullptr, nullptr);
     if (turnHeld_) {
         sqlite3_busy_timeout(db_.Get(), static_cast<int>(kLockWait));
-        writerTurns_.Give();
+        writers_.Give();
         turnHeld_ = false;
     }
 }

@@ -396,7 +396,7 @@ std::string KeyAt(OdbcStatement& row, SQLUSMALLINT column)
 
 }  // namespace
 
-void ServerStore::List(Order order, Field first, Field second, Listing& listing)
+void ServerStore::List(Order order, Field first, Field second, BufferedListing& listing)
 {
     Field fields[2] = {first, second};
     std::string sql = "SELECT id, marked";

@@ -35,7 +35,7 @@ public:
     std::vector<int64_t> Rows(Order order) override;
     std::vector<int64_t> MarkedRows() override;
     size_t RowCount() override;
-    void List(Order order, Field first, Field second, Listing& listing) override;
+    void List(Order order, Field first, Field second, BufferedListing& listing) override;
     bool ReadRow(int64_t row, StoredRow* stored) override;
     void ScanRows(const RowVisitor& visit) override;
     int64_t FindRow(std::string_view recordId) override;

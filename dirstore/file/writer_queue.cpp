@@ -1,5 +1,5 @@
 // A named kernel mutex per phone book file: its waiters are served first come, first served.
-#include "file/writer_turns.h"
+#include "file/writer_queue.h"
 
 #include <cstdio>
 
@@ -7,14 +7,14 @@
 
 namespace dirstore {
 
-WriterTurns::~WriterTurns()
+WriterQueue::~WriterQueue()
 {
     Give();
     if (mutex_)
         CloseHandle(mutex_);
 }
 
-void WriterTurns::Attach(const std::string& path)
+void WriterQueue::Attach(const std::string& path)
 {
     if (mutex_)
         CloseHandle(mutex_);
@@ -29,7 +29,7 @@ void WriterTurns::Attach(const std::string& path)
     mutex_ = CreateMutexA(nullptr, FALSE, name);
 }
 
-bool WriterTurns::Take(DWORD timeout)
+bool WriterQueue::Take(DWORD timeout)
 {
     if (!mutex_)
         return true;
@@ -39,7 +39,7 @@ bool WriterTurns::Take(DWORD timeout)
     return held_;
 }
 
-void WriterTurns::Give()
+void WriterQueue::Give()
 {
     if (held_)
         ReleaseMutex(mutex_);

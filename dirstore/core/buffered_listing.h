@@ -18,9 +18,9 @@
 
 namespace dirstore {
 
-class Listing {
+class BufferedListing {
 public:
-    Listing(Order order, Field first, Field second, size_t expectedRows);
+    BufferedListing(Order order, Field first, Field second, size_t expectedRows);
 
     // One row as stored, with its mark and, where the backend reads it too, its record
     // (null otherwise), or else the keys the tag's order holds for it (null when none);
@@ -49,7 +49,7 @@ public:
     size_t SecondSize() const { return sizes_[1]; }
     // What the caller is shown of row i, as one number: equal for equal texts and flag,
     // never 0.
-    uint64_t Shown(size_t i) const;
+    uint64_t ShownHash(size_t i) const;
 
 private:
     Order order_;

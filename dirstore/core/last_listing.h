@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/listing.h"
+#include "core/buffered_listing.h"
 #include "core/positions.h"
 #include "core/store.h"
 
@@ -29,17 +29,17 @@ struct ListingEdit {
 
 // The rows of a listing in its order, with what each showed and, for a tag's order, the
 // hash of its keys (empty when not known).
-struct ListedRows {
+struct ShownLines {
     int64_t revision = -1;
     std::vector<int64_t> rows;
     std::vector<uint64_t> shown;
     std::vector<uint32_t> keyHashes;
 };
 
-class ListedBook {
+class LastListing {
 public:
     // A listing the caller was given, taken at revision.
-    void Listed(int64_t revision, Order order, Field first, Field second, const Listing& listing);
+    void Listed(int64_t revision, Order order, Field first, Field second, const BufferedListing& listing);
     int64_t Revision() const { return listed_.revision; }
     bool CurrentAt(int64_t revision) const { return listed_.revision == revision; }
     // This program's own commit moved the revision: a listing current before it stays so,
@@ -53,22 +53,22 @@ public:
     // since (changed: as they are now, in the order, with their keys) and those removed;
     // sortKeyOf gives a row's key as stored now. False when they are too many or cannot
     // be told. The rows of revision are the book's once Adopt is given them.
-    bool Update(int64_t revision, const Listing& changed, const std::vector<SortKey>& changedKeys,
+    bool Update(int64_t revision, const BufferedListing& changed, const std::vector<SortKey>& changedKeys,
                 const std::vector<int64_t>& removed, const std::function<std::optional<SortKey>(int64_t)>& sortKeyOf,
-                std::vector<ListingEdit>* edits, ListedRows* next) const;
-    void Adopt(ListedRows&& rows) { listed_ = std::move(rows); }
-    const ListedRows& Rows() const { return listed_; }
+                std::vector<ListingEdit>* edits, ShownLines* next) const;
+    void Adopt(ShownLines&& rows) { listed_ = std::move(rows); }
+    const ShownLines& Rows() const { return listed_; }
 
 private:
     bool rowsKnown_ = false;
     Order order_ = Order::Physical;
     Field fields_[2] = {Field::None, Field::None};
-    ListedRows listed_;
+    ShownLines listed_;
 };
 
 // Tells the caller to list the book again; a callback's refusal is a stopped listing.
 void RequestRelist(ChangeCallback callback);
 // Calls back once an edit with the changed rows' texts.
-void DeliverEdits(const std::vector<ListingEdit>& edits, const Listing& changed, ChangeCallback callback);
+void DeliverEdits(const std::vector<ListingEdit>& edits, const BufferedListing& changed, ChangeCallback callback);
 
 }  // namespace dirstore

@@ -1,5 +1,5 @@
 // Changes told as edits of what this program last listed.
-#include "core/listed_book.h"
+#include "core/last_listing.h"
 
 #include <algorithm>
 
@@ -29,7 +29,7 @@ public:
     void Add(int64_t row, uint64_t shown, size_t index = 0) { rows_.push_back({row, shown, index}); }
     void Sort() { std::sort(rows_.begin(), rows_.end(), [](const Row& a, const Row& b) { return a.row < b.row; }); }
     // 0 for a row not among them.
-    uint64_t Shown(int64_t row) const { return Find(row) ? Find(row)->shown : 0; }
+    uint64_t ShownHash(int64_t row) const { return Find(row) ? Find(row)->shown : 0; }
     size_t Index(int64_t row) const { return Find(row)->index; }
 
 private:
@@ -48,7 +48,7 @@ private:
 
 }  // namespace
 
-void ListedBook::Listed(int64_t revision, Order order, Field first, Field second, const Listing& listing)
+void LastListing::Listed(int64_t revision, Order order, Field first, Field second, const BufferedListing& listing)
 {
     order_ = order;
     fields_[0] = first;
@@ -57,30 +57,30 @@ void ListedBook::Listed(int64_t revision, Order order, Field first, Field second
     listed_.rows = listing.Rowids();
     listed_.shown.resize(listed_.rows.size());
     for (size_t i = 0; i < listed_.rows.size(); ++i)
-        listed_.shown[i] = listing.Shown(i);
+        listed_.shown[i] = listing.ShownHash(i);
     bool hashed = listing.KeyHashes().size() == listed_.rows.size();
     listed_.keyHashes = hashed ? listing.KeyHashes() : std::vector<uint32_t>();
     rowsKnown_ = true;
 }
 
-void ListedBook::OwnCommit(int64_t before, int64_t after)
+void LastListing::OwnCommit(int64_t before, int64_t after)
 {
-    ListedRows none;
+    ShownLines none;
     none.revision = listed_.revision == before ? after : listed_.revision;
     listed_ = std::move(none);
     rowsKnown_ = false;
 }
 
-bool ListedBook::Follows(Order order, Field first, Field second) const
+bool LastListing::Follows(Order order, Field first, Field second) const
 {
     return rowsKnown_ && order == order_ && first == fields_[0] && second == fields_[1] &&
            OrdersOwnFields(order, first, second);
 }
 
-bool ListedBook::Update(int64_t revision, const Listing& changed, const std::vector<SortKey>& changedKeys,
+bool LastListing::Update(int64_t revision, const BufferedListing& changed, const std::vector<SortKey>& changedKeys,
                         const std::vector<int64_t>& removed,
                         const std::function<std::optional<SortKey>(int64_t)>& sortKeyOf, std::vector<ListingEdit>* edits,
-                        ListedRows* next) const
+                        ShownLines* next) const
 {
     const std::vector<int64_t>& rows = listed_.rows;
     const std::vector<int64_t>& moved = changed.Rowids();
@@ -132,10 +132,10 @@ bool ListedBook::Update(int64_t revision, const Listing& changed, const std::vec
                 high = middle;
         }
         places[j] = from = low;
-        after.Add(moved[j], changed.Shown(j), j);
+        after.Add(moved[j], changed.ShownHash(j), j);
     }
     after.Sort();
-    ListedRows listedNow;
+    ShownLines listedNow;
     listedNow.revision = revision;
     std::vector<int64_t>& now = listedNow.rows;
     std::vector<uint64_t>& nowShown = listedNow.shown;
@@ -145,7 +145,7 @@ bool ListedBook::Update(int64_t revision, const Listing& changed, const std::vec
     for (size_t i = 0, j = 0; i <= stayed.size(); ++i) {
         for (; j < moved.size() && places[j] == i; ++j) {
             now.push_back(moved[j]);
-            nowShown.push_back(changed.Shown(j));
+            nowShown.push_back(changed.ShownHash(j));
             if (hashed)
                 nowHashes.push_back(changed.KeyHashes()[j]);
         }
@@ -158,7 +158,7 @@ bool ListedBook::Update(int64_t revision, const Listing& changed, const std::vec
     }
 
     // One walk through both: a row that changed but shows the same stays where it was.
-    auto left = [&](int64_t row) { return isGone(row) && before.Shown(row) != after.Shown(row); };
+    auto left = [&](int64_t row) { return isGone(row) && before.ShownHash(row) != after.ShownHash(row); };
     edits->clear();
     size_t a = 0, b = 0;
     DWORD line = 0;
@@ -191,7 +191,7 @@ void RequestRelist(ChangeCallback callback)
         Fail(DIRSTORE_LISTING_STOPPED);
 }
 
-void DeliverEdits(const std::vector<ListingEdit>& edits, const Listing& changed, ChangeCallback callback)
+void DeliverEdits(const std::vector<ListingEdit>& edits, const BufferedListing& changed, ChangeCallback callback)
 {
     std::string first, second;
     for (const ListingEdit& edit : edits) {

@@ -1,5 +1,5 @@
 // Buffered enumerations.
-#include "core/listing.h"
+#include "core/buffered_listing.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,7 +10,7 @@
 
 namespace dirstore {
 
-Listing::Listing(Order order, Field first, Field second, size_t expectedRows)
+BufferedListing::BufferedListing(Order order, Field first, Field second, size_t expectedRows)
     : order_(order),
       fields_{first, second},
       sizes_{first == Field::None ? 0 : FieldSize(first), second == Field::None ? 0 : FieldSize(second)},
@@ -21,7 +21,7 @@ Listing::Listing(Order order, Field first, Field second, size_t expectedRows)
     texts_.reserve(expectedRows * rowBytes_);
 }
 
-void Listing::Add(int64_t rowid, int64_t mark, const char* first, size_t firstLength, const char* second,
+void BufferedListing::Add(int64_t rowid, int64_t mark, const char* first, size_t firstLength, const char* second,
                   size_t secondLength, const PhoneBookRecord* record, const RecordKeys* orderKeys)
 {
     const char* texts[2] = {first, second};
@@ -57,7 +57,7 @@ void Listing::Add(int64_t rowid, int64_t mark, const char* first, size_t firstLe
     }
 }
 
-std::vector<int64_t> Listing::MarkedRowids() const
+std::vector<int64_t> BufferedListing::MarkedRowids() const
 {
     std::vector<int64_t> marked;
     for (size_t i = 0; i < rowids_.size(); ++i) {
@@ -68,7 +68,7 @@ std::vector<int64_t> Listing::MarkedRowids() const
     return marked;
 }
 
-void Listing::Deliver(EntryCallback callback)
+void BufferedListing::Deliver(EntryCallback callback)
 {
     // Only this listing's own memory from here on: a callback that opens another phone
     // book closes the store that made it.
@@ -82,7 +82,7 @@ void Listing::Deliver(EntryCallback callback)
     }
 }
 
-bool Listing::ShowsKeysOf(size_t i, const PhoneBookRecord& record) const
+bool BufferedListing::ShowsKeysOf(size_t i, const PhoneBookRecord& record) const
 {
     RecordKeys keys = KeysOf(record);
     const char* texts[2] = {First(i), Second(i)};
@@ -93,7 +93,7 @@ bool Listing::ShowsKeysOf(size_t i, const PhoneBookRecord& record) const
     return true;
 }
 
-uint64_t Listing::Shown(size_t i) const
+uint64_t BufferedListing::ShownHash(size_t i) const
 {
     // FNV-1a over the row's texts as delivered (padded with zeros) and its flag.
     uint64_t hash = 0xcbf29ce484222325ull;

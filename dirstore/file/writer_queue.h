@@ -9,12 +9,12 @@
 
 namespace dirstore {
 
-class WriterTurns {
+class WriterQueue {
 public:
-    WriterTurns() = default;
-    ~WriterTurns();
-    WriterTurns(const WriterTurns&) = delete;
-    WriterTurns& operator=(const WriterTurns&) = delete;
+    WriterQueue() = default;
+    ~WriterQueue();
+    WriterQueue(const WriterQueue&) = delete;
+    WriterQueue& operator=(const WriterQueue&) = delete;
 
     // Turns for the file at path, named after the file's identity so that every name of
     // the file shares them; without an identity there are no turns to take.

@@ -1,5 +1,5 @@
 // The store's lock, and the thread that closes idle connections.
-#include "store_turn.h"
+#include "store_lock.h"
 
 #include "core/store.h"
 
@@ -11,7 +11,7 @@ struct StoreLockSection {
     CRITICAL_SECTION section;
 };
 
-CRITICAL_SECTION* StoreLock()
+CRITICAL_SECTION* StoreSection()
 {
     static StoreLockSection lock;
     return &lock.section;
@@ -29,13 +29,13 @@ DWORD WINAPI CloseWhenIdle(void*)
     for (;;) {
         WaitForSingleObject(callEnded, INFINITE);
         for (;;) {
-            EnterCriticalSection(StoreLock());
+            EnterCriticalSection(StoreSection());
             DWORD idle = GetTickCount() - lastCallEnd;
             if (idle >= kIdleClose) {
                 CloseIdleConnection();
                 closerWaiting = true;
             }
-            LeaveCriticalSection(StoreLock());
+            LeaveCriticalSection(StoreSection());
             if (idle >= kIdleClose)
                 break;
             Sleep(kIdleClose - idle);
@@ -61,12 +61,12 @@ void StartCloser()
 
 }  // namespace
 
-StoreTurn::StoreTurn()
+StoreLock::StoreLock()
 {
-    EnterCriticalSection(StoreLock());
+    EnterCriticalSection(StoreSection());
 }
 
-StoreTurn::~StoreTurn()
+StoreLock::~StoreLock()
 {
     static bool started = false;
     if (!started) {
@@ -78,7 +78,7 @@ StoreTurn::~StoreTurn()
         closerWaiting = false;
         SetEvent(callEnded);
     }
-    LeaveCriticalSection(StoreLock());
+    LeaveCriticalSection(StoreSection());
 }
 
 }  // namespace dirstore

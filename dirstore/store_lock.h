@@ -12,13 +12,13 @@ namespace dirstore {
 // How long a connection stays open after the last call.
 constexpr DWORD kIdleClose = 1000;
 
-class StoreTurn {
+class StoreLock {
 public:
-    StoreTurn();
+    StoreLock();
     // Notes the end of a call, from which the idle time counts.
-    ~StoreTurn();
-    StoreTurn(const StoreTurn&) = delete;
-    StoreTurn& operator=(const StoreTurn&) = delete;
+    ~StoreLock();
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
 };
 
 }  // namespace dirstore
