@@ -15,4 +15,8 @@ function(marldex_version_resource target description)
     set(rc ${CMAKE_BINARY_DIR}/version/${target}.rc)
     configure_file(${PROJECT_SOURCE_DIR}/cmake/version.rc.in ${rc} @ONLY)
     target_sources(${target} PRIVATE ${rc})
+    # What a program's --version prints.
+    if(file_type STREQUAL "VFT_APP")
+        target_compile_definitions(${target} PRIVATE MARLDEX_VERSION="${PROJECT_VERSION}")
+    endif()
 endfunction()

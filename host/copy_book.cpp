@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "dirstore.h"
+#include "store_words.h"
 
 namespace {
 
 const char kUsage[] =
     "usage: copy_book FROM TO\n"
+    "       copy_book --help | --version\n"
     "Copies every entry of the phone book FROM (a phone book file or a server book's link\n"
     "file) into the empty phone book TO, which is made when it does not exist.\n"
     "Exit status: 0 copied; 1 the copy failed (the reason on standard error);\n"
@@ -40,21 +42,6 @@ WORD WINAPI CollectRecord(void* context, DWORD, WORD flag, WORD status, const ch
     return 0;
 }
 
-// The status's own text from the store's string table: its title, then what to do.
-std::string StatusText(WORD status)
-{
-    char text[1024];
-    HMODULE store = GetModuleHandleA("dirstore.dll");
-    int length = store ? LoadStringA(store, status, text, sizeof text) : 0;
-    if (length <= 0)
-        return "store status " + std::to_string(status);
-    std::string words(text, length);
-    size_t paragraph = words.find("\n\n");
-    if (paragraph != std::string::npos)
-        words.replace(paragraph, 2, "\n  ");
-    return words;
-}
-
 // The record ID as the store matches it: the field less its terminator.
 std::string KeyOf(const PhoneBookRecord& record)
 {
@@ -63,8 +50,21 @@ std::string KeyOf(const PhoneBookRecord& record)
 
 int Failed(const char* path, WORD status)
 {
-    fprintf(stderr, "copy_book: %s: %s\n", path, StatusText(status).c_str());
+    fprintf(stderr, "copy_book: %s: %s\n", path, StoreWords(status).c_str());
     return 1;
+}
+
+bool IsFolder(const char* path)
+{
+    DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// A name that says CSV or vCard: the store would make a phone book under it.
+bool NamesContactsFile(const char* path)
+{
+    const char* dot = std::strrchr(path, '.');
+    return dot && !std::strpbrk(dot, "\\/:") && (lstrcmpiA(dot, ".csv") == 0 || lstrcmpiA(dot, ".vcf") == 0);
 }
 
 int Copy(const char* from, const char* to)
@@ -72,6 +72,15 @@ int Copy(const char* from, const char* to)
     // Any store call would make a new, empty book under a name that does not exist.
     if (GetFileAttributesA(from) == INVALID_FILE_ATTRIBUTES) {
         fprintf(stderr, "copy_book: %s: no such phone book\n", from);
+        return 1;
+    }
+    if (IsFolder(from) || IsFolder(to)) {
+        fprintf(stderr, "copy_book: %s: is a folder, not a file\n", IsFolder(from) ? from : to);
+        return 1;
+    }
+    if (NamesContactsFile(to)) {
+        fprintf(stderr, "copy_book: %s: a copy is a phone book, not a CSV or vCard file; "
+                        "write one with pbook export\n", to);
         return 1;
     }
     Reading reading;
@@ -121,7 +130,18 @@ int main(int argc, char** argv)
         fputs(kUsage, stdout);
         return 0;
     }
-    if (argc != 3 || argv[1][0] == '-' || argv[2][0] == '-') {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        puts("copy_book " MARLDEX_VERSION);
+        return 0;
+    }
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] == '-') {
+            fprintf(stderr, "copy_book: unknown option %s\n", argv[i]);
+            fputs(kUsage, stderr);
+            return 2;
+        }
+    }
+    if (argc != 3) {
         fputs(kUsage, stderr);
         return 2;
     }

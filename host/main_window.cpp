@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "book_choice.h"
 #include "marldex.h"
 #include "outcome.h"
 #include "screenshot.h"
@@ -18,6 +19,12 @@ constexpr int kButtonWidth = 130;
 constexpr int kButtonHeight = 26;
 constexpr int kLineHeight = 20;
 
+const char kNoBookHelp[] =
+    "To open a phone book, start telvane.exe with its name, as in\r\n"
+    "    telvane.exe phones.pbk\r\n"
+    "or drop a phone book on telvane.exe; started with no name, telvane.exe opens the\r\n"
+    "phones.pbk beside it when there is one.";
+
 HostOptions options;
 // Kept between calls, so that the next Phone Book opens on the entry chosen last.
 PhoneBookRecord currentRecord;
@@ -25,8 +32,21 @@ int exitCode = 0;
 // A posted command reaches this window while the Phone Book's own loop runs.
 bool callOpen = false;
 
+// Ends the host after the first call when asked to.
+void CallDone(HWND window)
+{
+    if (options.once)
+        DestroyWindow(window);
+}
+
 void OpenPhoneBook(HWND window)
 {
+    if (!BookExistsOrMayBeMade(window, options.path)) {
+        SetDlgItemTextA(window, kOutcomeText, ("No phone book was opened: there is no " + options.path + ".").c_str());
+        exitCode = 1;
+        CallDone(window);
+        return;
+    }
     bool picture = !options.screenshot.empty();
     if (picture)
         WatchForPhoneBook(options.screenshot);
@@ -34,8 +54,12 @@ void OpenPhoneBook(HWND window)
     callOpen = true;
     int result = SELECTPHONEBOOKENTRY(&currentRecord, window, options.path.c_str());
     callOpen = anotherCallOpen;
-    Outcome outcome{result, &currentRecord, GETDLLNUMBER(),
-                    result == -1 ? RefusalReason(options.path, anotherCallOpen) : std::string()};
+    WORD numberIndex = GETDLLNUMBER();
+    Outcome outcome{result, &currentRecord, numberIndex,
+                    result == -1 ? RefusalReason(options.path, anotherCallOpen)
+                                 : DialReason(result, currentRecord, numberIndex)};
+    if (result == -1)
+        exitCode = 1;
     if (picture && !StopWatching()) {
         std::fprintf(stderr, "telvane: no picture of the Phone Book was saved to %s\n",
                      options.screenshot.c_str());
@@ -46,8 +70,7 @@ void OpenPhoneBook(HWND window)
         std::fputs(OutcomeLines(outcome).c_str(), stdout);
         std::fflush(stdout);
     }
-    if (options.once)
-        DestroyWindow(window);
+    CallDone(window);
 }
 
 HWND AddChild(HWND parent, const char* className, const char* text, DWORD style, int id)
@@ -61,9 +84,16 @@ HWND AddChild(HWND parent, const char* className, const char* text, DWORD style,
 
 void OnCreate(HWND window)
 {
-    AddChild(window, "BUTTON", "&Phone Book...", BS_DEFPUSHBUTTON | WS_TABSTOP, kPhoneBookButton);
-    std::string path = "Phone book: " + (options.path.empty() ? std::string("(none given)") : options.path);
-    AddChild(window, "STATIC", path.c_str(), SS_LEFT | SS_NOPREFIX | SS_PATHELLIPSIS, kPathText);
+    HWND button = AddChild(window, "BUTTON", "&Phone Book...", BS_DEFPUSHBUTTON | WS_TABSTOP, kPhoneBookButton);
+    if (options.path.empty()) {
+        // A double-click gives no book, and the library over no book shows an empty list.
+        EnableWindow(button, FALSE);
+        AddChild(window, "STATIC", "Phone book: none given", SS_LEFT | SS_NOPREFIX, kPathText);
+        AddChild(window, "STATIC", kNoBookHelp, SS_LEFT | SS_NOPREFIX, kOutcomeText);
+        return;
+    }
+    AddChild(window, "STATIC", ("Phone book: " + options.path).c_str(), SS_LEFT | SS_NOPREFIX | SS_PATHELLIPSIS,
+             kPathText);
     AddChild(window, "STATIC", "Choose Phone Book... to pick an entry.", SS_LEFT | SS_NOPREFIX, kOutcomeText);
     if (options.open)
         PostMessageA(window, WM_COMMAND, MAKEWPARAM(kPhoneBookButton, BN_CLICKED), 0);

@@ -6,7 +6,7 @@
 #include <string>
 
 struct HostOptions {
-    std::string path;        // the phone book, handed to every call as it is
+    std::string path;        // the phone book, handed to every call as it is; empty: none
     bool open = false;       // open the Phone Book at once after start
     bool once = false;       // end after the first Phone Book call
     bool print = false;      // print every outcome to standard output
@@ -14,5 +14,6 @@ struct HostOptions {
 };
 
 // Null when the window cannot be made. The message loop's quit code is the host's exit
-// code: 0, or 1 when a screenshot was asked for and not saved.
+// code: 0, or 1 when a call could not show the Phone Book, the user made no new book, or
+// a screenshot was asked for and not saved.
 HWND CreateMainWindow(HINSTANCE instance, const HostOptions& options);

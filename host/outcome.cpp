@@ -40,11 +40,11 @@ std::string Field(const char (&text)[N])
 }
 
 // The chosen number's slot; null for 999 and for any index that names no slot.
-const PhoneEntry* ChosenNumber(const Outcome& outcome)
+const PhoneEntry* ChosenNumber(const PhoneBookRecord& record, WORD numberIndex)
 {
-    if (outcome.numberIndex >= PHONEBOOK_MAX_PHONES)
+    if (numberIndex >= PHONEBOOK_MAX_PHONES)
         return nullptr;
-    return &outcome.record->phones[outcome.numberIndex];
+    return &record.phones[numberIndex];
 }
 
 std::string TypeName(uint16_t typeCode)
@@ -80,6 +80,14 @@ std::string RefusalReason(const std::string& path, bool anotherCallOpen)
     return "the Phone Book dialog could not be shown";
 }
 
+std::string DialReason(int result, const PhoneBookRecord& record, WORD numberIndex)
+{
+    if (result != MARLDEX_RESULT_DIAL)
+        return "";
+    const PhoneEntry* phone = ChosenNumber(record, numberIndex);
+    return phone && !Field(phone->number).empty() ? "" : "there is no number to dial";
+}
+
 std::string OutcomeText(const Outcome& outcome)
 {
     const PhoneBookRecord& record = *outcome.record;
@@ -91,7 +99,7 @@ std::string OutcomeText(const Outcome& outcome)
     text += "Name: " + Name(record) + "\r\n";
     text += "Company: " + Field(record.company) + "\r\n";
     text += "Number: ";
-    if (const PhoneEntry* phone = ChosenNumber(outcome)) {
+    if (const PhoneEntry* phone = ChosenNumber(*outcome.record, outcome.numberIndex)) {
         // Counted from 1, as a user counts the numbers of an entry.
         std::string location = Field(phone->location);
         text += "#" + std::to_string(outcome.numberIndex + 1) + " " + Field(phone->number) + " (" +
@@ -107,7 +115,7 @@ std::string OutcomeText(const Outcome& outcome)
 std::string OutcomeLines(const Outcome& outcome)
 {
     const PhoneBookRecord& record = *outcome.record;
-    const PhoneEntry* phone = ChosenNumber(outcome);
+    const PhoneEntry* phone = ChosenNumber(*outcome.record, outcome.numberIndex);
     std::string lines = "result=" + std::to_string(outcome.result) + "\n";
     lines += std::string("resultName=") + ResultName(outcome.result) + "\n";
     lines += "reason=" + outcome.reason + "\n";

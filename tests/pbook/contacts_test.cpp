@@ -131,13 +131,30 @@ TEST_F(PbookContacts, exportRefusesToWriteOverTheBookOrWhereItCannotWrite)
     std::string old = PathOf("old.vcf");
     WriteWholeFile(old, "what was there");
     CreateDirectoryA(PathOf("folder.vcf").c_str(), nullptr);
-    for (const std::string& target : {PathOf("no-folder\\out.csv"), PathOf("folder.vcf")}) {
-        PbookRun run = RunPbook({"export", Book(), target});
-        EXPECT_EQ(run.status, 1u) << target << "\n" << Described(run);
-        EXPECT_NE(run.err.find(target + ": cannot be written: "), std::string::npos) << target << "\n" << Described(run);
+    const struct {
+        std::string target;
+        const char* says;
+    } targets[] = {{PathOf("no-folder\\out.csv"), ": cannot be written: "}, {PathOf("folder.vcf"), ": is a folder, not a file"}};
+    for (const auto& c : targets) {
+        PbookRun run = RunPbook({"export", Book(), c.target});
+        EXPECT_EQ(run.status, 1u) << c.target << "\n" << Described(run);
+        EXPECT_NE(run.err.find(c.target + c.says), std::string::npos) << c.target << "\n" << Described(run);
     }
     EXPECT_EQ(GetFileAttributesA((PathOf("folder.vcf") + ".pbook-new").c_str()), INVALID_FILE_ATTRIBUTES)
         << "a half-written file was left";
+}
+
+TEST_F(PbookContacts, theChangedCountIsTheCountOfChangedLines)
+{
+    std::string file = PathOf("two-changes.csv");
+    WriteWholeFile(file, "First Name,Last Name,Phone\r\n\xC5\x81ukasz,Oberhollenzer-Wiesenthal,555-0300\r\n");
+    PbookRun run = RunPbook({"import", Book(), file});
+    ASSERT_EQ(run.status, 0u) << Described(run);
+    size_t changed = 0;
+    for (const std::string& line : Lines(run.out))
+        changed += line.rfind("changed\t", 0) == 0;
+    EXPECT_EQ(changed, 2u) << Described(run);
+    EXPECT_EQ(Lines(run.out).back(), Book() + ": 1 added, 0 replaced, 0 skipped, 2 changed, 0 dropped") << Described(run);
 }
 
 }  // namespace

@@ -52,12 +52,18 @@ TEST_F(CopyBook, helpGoesToStandardOutputAndAUsageErrorToStandardErrorWithStatus
     const struct {
         std::vector<std::string> arguments;
         unsigned long status;
-    } cases[] = {{{"--help"}, 0}, {{}, 2}, {{"one.pbk"}, 2}, {{"a.pbk", "b.pbk", "c.pbk"}, 2}, {{"--bogus", "b.pbk"}, 2}};
+        std::string before;  // what comes before the usage
+    } cases[] = {{{"--help"}, 0, ""},
+                 {{}, 2, ""},
+                 {{"one.pbk"}, 2, ""},
+                 {{"a.pbk", "b.pbk", "c.pbk"}, 2, ""},
+                 {{"--bogus", "b.pbk"}, 2, "copy_book: unknown option --bogus\r\n"},
+                 {{"a.pbk", "-x"}, 2, "copy_book: unknown option -x\r\n"}};
     for (const auto& c : cases) {
         ProcessResult run = Run(c.arguments);
         EXPECT_EQ(run.status, c.status) << Described(run);
         const std::string& usage = c.status == 0 ? run.out : run.err;
-        EXPECT_EQ(usage.rfind("usage: copy_book FROM TO", 0), 0u) << Described(run);
+        EXPECT_EQ(usage.rfind(c.before + "usage: copy_book FROM TO", 0), 0u) << Described(run);
         EXPECT_EQ(c.status == 0 ? run.err : run.out, "") << Described(run);
     }
 }
@@ -75,14 +81,19 @@ TEST_F(CopyBook, aFailureSaysWhyOnStandardErrorAndMakesNoTarget)
         bool targetMade;
     } cases[] = {
         {PathOf("missing.pbk"), PathOf("copy1.pbk"), "missing.pbk: no such phone book", false},
-        {PathOf("notes.pbk"), PathOf("copy2.pbk"), "notes.pbk: Error:  Invalid Phone Book", false},
-        {Book(), PathOf("folder"), "folder: Error opening Phone Book file", true},
+        {PathOf("notes.pbk"), PathOf("copy2.pbk"), "notes.pbk: Invalid Phone Book\r\n", false},
+        {Book(), PathOf("folder"), "folder: is a folder, not a file\r\n", true},
+        {PathOf("folder"), PathOf("copy3.pbk"), "folder: is a folder, not a file\r\n", false},
         {Book(), PathOf("full.pbk"), "full.pbk is not empty (1 entries)", true},
+        {Book(), PathOf("out.csv"), "out.csv: a copy is a phone book, not a CSV or vCard file", false},
+        {Book(), PathOf("out.VCF"), "out.VCF: a copy is a phone book, not a CSV or vCard file", false},
     };
     for (const auto& c : cases) {
         ProcessResult run = Run({c.from, c.to});
         EXPECT_EQ(run.status, 1u) << Described(run);
         EXPECT_NE(run.err.find(c.says), std::string::npos) << Described(run);
+        // A console says what failed; what to click in a dialog is not for it.
+        EXPECT_EQ(Lines(run.err).size(), 1u) << Described(run);
         EXPECT_EQ(run.out, "") << Described(run);
         EXPECT_EQ(Exists(c.to), c.targetMade) << c.to;
     }

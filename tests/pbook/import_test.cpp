@@ -141,4 +141,52 @@ TEST_F(PbookImport, importMakesANewBookOfANameNotTakenYet)
     EXPECT_EQ(Ids(fresh), (std::vector<std::string>{"NEW1", "NEW2"}));
 }
 
+// What the Phone Book's Add takes from "Defaults" a contact takes too, and nothing more; an
+// entry of a phone book keeps its own.
+TEST_F(PbookImport, contactsTakeTheSerialLineAndDefaultConnectionOfTheBooksDefaultsEntry)
+{
+    PhoneBookRecord defaults = MakeEntry("Defaults", "", "", "", {});
+    defaults.baudRate = 57600;
+    defaults.parity = 2;
+    defaults.flowControl = 1;
+    defaults.dataBits = 7;
+    defaults.stopBits = 2;
+    defaults.noParityCheck = 1;
+    defaults.defaultConnect = 2;
+    lstrcpyA(defaults.emulationFile, "vt100.emu");
+    std::string withDefaults = PathOf("with-defaults.pbk");
+    AddEntries(withDefaults, {defaults});
+    std::string other = PathOf("other.pbk");
+    AddEntries(other, {MakeEntry("OWN", "Own", "Line", "")});
+    std::string contacts = PathOf("contacts.csv");
+    WriteWholeFile(contacts, "Last Name,First Name,Phone\r\nDoe,Jane,555-0001\r\n");
+    const char kTaken[] = "; contacts took the serial line and default connection of its Defaults entry";
+    const struct {
+        std::string book;
+        uint16_t baudRate;
+        bool taken;
+    } cases[] = {{withDefaults, 57600, true}, {Book(), 2400, false}};
+    for (const auto& c : cases) {
+        PbookRun run = RunPbook({"import", c.book, contacts, other});
+        ASSERT_EQ(run.status, 0u) << c.book << "\n" << Described(run);
+        std::string summary = Lines(run.out).back();
+        EXPECT_EQ(summary.find(kTaken) != std::string::npos, c.taken) << summary;
+        std::vector<PhoneBookRecord> entries = Entries(c.book);
+        const PhoneBookRecord& contact = entries[entries.size() - 2];
+        const PhoneBookRecord& own = entries.back();
+        ASSERT_STREQ(contact.lastName, "Doe");
+        EXPECT_EQ(contact.baudRate, c.baudRate) << c.book;
+        if (c.taken) {
+            EXPECT_EQ(contact.parity, 2);
+            EXPECT_EQ(contact.flowControl, 1);
+            EXPECT_EQ(contact.dataBits, 7);
+            EXPECT_EQ(contact.stopBits, 2);
+            EXPECT_EQ(contact.noParityCheck, 1);
+            EXPECT_EQ(contact.defaultConnect, 2);
+            EXPECT_STRNE(contact.emulationFile, "vt100.emu") << "took more than Add takes";
+        }
+        EXPECT_EQ(own.baudRate, 2400) << "a phone book's entry lost its own line";
+    }
+}
+
 }  // namespace

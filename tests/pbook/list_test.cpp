@@ -75,13 +75,13 @@ TEST_F(PbookListing, findsTextInTheRecordIdNameCompanyOrANumberLetterCaseIgnored
     }
 }
 
-TEST_F(PbookListing, findingNothingPrintsNothingWithStatus1)
+TEST_F(PbookListing, findingNothingSaysSoOnStandardErrorWithStatus1)
 {
     for (const char* text : {"nobody", "\xC5\x81"}) {  // "Ł" cannot be in a record at all
         PbookRun run = RunPbook({"find", Book(), text});
         EXPECT_EQ(run.status, 1u) << text << "\n" << Described(run);
         EXPECT_EQ(run.out, "") << text;
-        EXPECT_EQ(run.err, "") << text;
+        EXPECT_EQ(run.err, "pbook: " + Book() + ": no entry holds '" + text + "'\n") << text;
     }
 }
 

@@ -108,6 +108,34 @@ TEST_F(PbookRoundTrip, exportSaysWhatTheFormatCannotHold)
     }
 }
 
+// A loss many entries share is one line with their count; --verbose gives each entry's.
+TEST_F(PbookRoundTrip, exportSaysALossManyEntriesShareOnceUnlessVerbose)
+{
+    std::vector<PhoneBookRecord> fast;
+    for (const char* id : {"FAST1", "FAST2", "FAST3"}) {
+        fast.push_back(MakeEntry(id, id, "Line", ""));
+        fast.back().baudRate = 57600;
+    }
+    AddEntries(Book(), fast);
+    const std::string loss = "the connection and transfer settings are not kept in a CSV file: they read back as the defaults";
+    std::string file = PathOf("lost.csv");
+    const struct {
+        bool verbose;
+        std::vector<std::string> lost;
+    } cases[] = {{false, {"lost\t3 entries: " + loss}},
+                 {true, {"lost\tFAST1: " + loss, "lost\tFAST2: " + loss, "lost\tFAST3: " + loss}}};
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments = {"export", Book(), file};
+        if (c.verbose)
+            arguments.push_back("--verbose");
+        PbookRun run = RunPbook(arguments);
+        EXPECT_EQ(run.status, 0u) << Described(run);
+        std::vector<std::string> expected = c.lost;
+        expected.push_back(file + ": 3 entries written as CSV");
+        EXPECT_EQ(Lines(run.out), expected) << Described(run);
+    }
+}
+
 TEST_F(PbookRoundTrip, theSamplePhoneBookComesBackTheSameThroughCsvAndVcard)
 {
     PbookRun made = RunProgram(WindowsPath(std::string(MARLDEX_BIN_DIR) + "/../tools/sample_book.exe"), {Book()});

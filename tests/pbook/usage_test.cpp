@@ -4,6 +4,10 @@
 
 #include <windows.h>
 
+#include <cctype>
+
+#include "test_paths.h"
+
 namespace {
 
 class PbookUsage : public PbookTest {};
@@ -16,7 +20,28 @@ TEST_F(PbookUsage, helpPrintsTheUsageToStandardOutputWithStatus0)
         EXPECT_EQ(run.out.find("usage: pbook"), 0u) << arguments[0] << "\n" << Described(run);
         for (const char* command : {"list", "show", "find", "import", "export", "check", "pack"})
             EXPECT_NE(run.out.find(std::string("pbook ") + command + " BOOK"), std::string::npos) << command;
+        for (const char* status : {"0", "1", "2"})
+            EXPECT_NE(run.out.find(std::string("\n  ") + status + "  "), std::string::npos) << "exit status " << status;
         EXPECT_EQ(run.err, "") << arguments[0];
+    }
+}
+
+// "pbook 1.2.3": the tool's name, then the project's version.
+bool IsVersionLine(const std::string& text, const std::string& tool)
+{
+    if (text.rfind(tool + " ", 0) != 0 || text.size() < tool.size() + 3 || text.back() != '\n')
+        return false;
+    std::string version = text.substr(tool.size() + 1, text.find_last_not_of("\r\n") - tool.size());
+    return version.find_first_not_of("0123456789.") == std::string::npos && std::isdigit(version[0]);
+}
+
+TEST_F(PbookUsage, eachConsoleToolPrintsItsVersion)
+{
+    for (const char* tool : {"pbook", "copy_book"}) {
+        ProcessResult run = RunProgram(InstalledBinDir() + "\\" + tool + ".exe", {"--version"});
+        EXPECT_EQ(run.status, 0u) << tool << "\n" << Described(run);
+        EXPECT_TRUE(IsVersionLine(run.out, tool)) << tool << "\n" << Described(run);
+        EXPECT_EQ(run.err, "") << tool;
     }
 }
 
@@ -43,6 +68,7 @@ TEST_F(PbookUsage, usageErrorsGoToStandardErrorWithStatus2AndTouchNothing)
         {{"show", "BOOK", "X", "--csv"}, "pbook: 'show' has no option --csv"},
         {{"import", "BOOK", "f.csv", "--by", "id"}, "pbook: 'import' has no option --by"},
         {{"list", "BOOK", "--replace"}, "pbook: 'list' has no option --replace"},
+        {{"import", "BOOK", "f.csv", "--verbose"}, "pbook: 'import' has no option --verbose"},
         {{"export", "BOOK", "out.txt"}, "pbook: out.txt: the file's extension is .csv or .vcf"},
     };
     for (const UsageCase& usage : cases) {

@@ -6,6 +6,7 @@
 
 #include "console.h"
 #include "dirstore.h"
+#include "store_words.h"
 #include "text.h"
 
 namespace pbook {
@@ -43,15 +44,20 @@ WORD WINAPI CollectEntry(void* context, DWORD position, WORD flag, WORD status, 
 
 }  // namespace
 
+std::string ToUtf8(const std::wstring& wide)
+{
+    int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    std::string utf8(length, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &utf8[0], length, nullptr, nullptr);
+    return utf8;
+}
+
 FileName MakeFileName(const std::wstring& wide)
 {
-    FileName name{wide, "", ""};
-    int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-    name.shown.resize(length);
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &name.shown[0], length, nullptr, nullptr);
+    FileName name{wide, "", ToUtf8(wide)};
     // A name the ANSI code page cannot hold would reach the store as another name.
     BOOL lost = FALSE;
-    length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+    int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
                                  nullptr, &lost);
     if (!lost) {
         name.ansi.resize(length);
@@ -66,10 +72,20 @@ bool FileExists(const FileName& name)
     return GetFileAttributesW(name.wide.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool IsEmptyFile(const FileName& name)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    return GetFileAttributesExW(name.wide.c_str(), GetFileExInfoStandard, &data) &&
+           !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && data.nFileSizeHigh == 0 && data.nFileSizeLow == 0;
+}
+
 WORD ReadBook(const FileName& book, BookContents* contents, Progress* progress)
 {
     contents->entries.clear();
     contents->marked = 0;
+    // What export writes of an empty book as vCard; the store takes no empty file.
+    if (IsEmptyFile(book))
+        return DIRSTORE_OK;
     DWORD count = 0;
     WORD status = GETNUMPHONEBOOKENTRIES(book.ansi.c_str(), &count);
     if (status != DIRSTORE_OK)
@@ -98,17 +114,7 @@ WORD RecordsOf(const BookContents& contents, std::vector<PhoneBookRecord>* recor
 
 std::string StatusText(WORD status)
 {
-    char text[1024];
-    HMODULE store = GetModuleHandleA("dirstore.dll");
-    int length = store ? LoadStringA(store, status, text, sizeof text) : 0;
-    std::string words(text, length > 0 ? length : 0);
-    words = words.substr(0, words.find("\n\n"));
-    // A title such as "Error:  Invalid Phone Book" needs no "Error:" after "pbook: FILE:".
-    if (words.compare(0, 6, "Error:") == 0)
-        words.erase(0, words.find_first_not_of(' ', 6));
-    if (words.empty())
-        words = "store status " + std::to_string(status);
-    return Cp1252ToUtf8(words);
+    return Cp1252ToUtf8(StoreWords(status));
 }
 
 }  // namespace pbook

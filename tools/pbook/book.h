@@ -20,8 +20,12 @@ struct FileName {
     std::string shown;  // UTF-8
 };
 
+// A command-line text as UTF-8, as the console shows it.
+std::string ToUtf8(const std::wstring& wide);
 FileName MakeFileName(const std::wstring& wide);
 bool FileExists(const FileName& name);
+// A file of no bytes: every command takes it as a book of no entries, as import does.
+bool IsEmptyFile(const FileName& name);
 
 struct BookEntry {
     DWORD position;        // physical

@@ -32,7 +32,7 @@ int RunCheck(const Invocation& invocation)
     }
 
     size_t problems = 0;
-    status = CHECKPHONEBOOK(book.ansi.c_str());
+    status = IsEmptyFile(book) ? DIRSTORE_OK : CHECKPHONEBOOK(book.ansi.c_str());
     if (status == DIRSTORE_DAMAGED) {
         ReportProblem("book", "", "the store's check of the whole book failed: " + StatusText(status));
         ++problems;

@@ -51,11 +51,16 @@ bool RequireReadableFile(const FileName& file)
         Complain(file, "no such file");
         return false;
     }
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-        Complain(file, "is a folder, not a file");
-        return false;
-    }
-    return RequireStoreName(file);
+    return RequireNoFolder(file) && RequireStoreName(file);
+}
+
+bool RequireNoFolder(const FileName& file)
+{
+    DWORD attributes = GetFileAttributesW(file.wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return true;
+    Complain(file, "is a folder, not a file");
+    return false;
 }
 
 bool RequireStoreName(const FileName& book)
@@ -86,11 +91,8 @@ bool ReadRecords(const FileName& book, std::vector<PhoneBookRecord>* records, Pr
 
 bool ToRecordText(const std::wstring& wide, std::string* text)
 {
-    int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-    std::string utf8(length, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &utf8[0], length, nullptr, nullptr);
     bool lossless = false;
-    *text = Utf8ToCp1252(utf8, &lossless);
+    *text = Utf8ToCp1252(ToUtf8(wide), &lossless);
     return lossless;
 }
 

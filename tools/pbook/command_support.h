@@ -18,6 +18,8 @@ void ComplainStatus(const FileName& file, WORD status);
 // A file that is there and is no folder, with a name the store can take; complains the
 // same way for every command when it is not.
 bool RequireReadableFile(const FileName& file);
+// A name that is no folder, whether or not a file has it yet; complains when it is one.
+bool RequireNoFolder(const FileName& file);
 // A book that must exist already: the store would make a new, empty one of a missing
 // name, which no command but import wants. Complains when it cannot be used.
 bool RequireExistingBook(const FileName& book);

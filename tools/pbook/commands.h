@@ -18,6 +18,7 @@ struct Invocation {
     SortKey sortKey = SortKey::RecordId;
     bool csv = false;
     bool replace = false;
+    bool verbose = false;  // export: each entry's loss, not only each kind's count
 };
 
 enum class ExportFormat { None, Csv, Vcard };

@@ -110,6 +110,28 @@ std::string Shown(const std::string& recordText)
     return Escaped(Cp1252ToUtf8(recordText));
 }
 
+// The book's "Defaults" entry, found as the store finds a record ID: exactly, the first.
+const PhoneBookRecord* DefaultsEntry(const std::vector<PhoneBookRecord>& present)
+{
+    for (const PhoneBookRecord& record : present) {
+        if (FieldText(record.recordId) == "Defaults")
+            return &record;
+    }
+    return nullptr;
+}
+
+// What the Phone Book's Add takes from "Defaults" for a new entry, and nothing more.
+void TakeLineDefaults(PhoneBookRecord* record, const PhoneBookRecord& defaults)
+{
+    record->baudRate = defaults.baudRate;
+    record->parity = defaults.parity;
+    record->flowControl = defaults.flowControl;
+    record->dataBits = defaults.dataBits;
+    record->stopBits = defaults.stopBits;
+    record->noParityCheck = defaults.noParityCheck;
+    record->defaultConnect = defaults.defaultConnect;
+}
+
 struct Tally {
     size_t added = 0;
     size_t replaced = 0;
@@ -198,7 +220,7 @@ private:
         lines_.push_back(std::string(what) + "\t" + id + "\t" + entry.where);
         for (const std::string& note : entry.notes)
             lines_.push_back("changed\t" + id + "\t" + entry.where + "\t" + note);
-        tally_.changed += !entry.notes.empty();
+        tally_.changed += entry.notes.size();
     }
 
     bool replace_;
@@ -214,7 +236,7 @@ private:
 int RunImport(const Invocation& invocation)
 {
     FileName book = MakeFileName(invocation.operands[0]);
-    if (!RequireStoreName(book))
+    if (!RequireNoFolder(book) || !RequireStoreName(book))
         return kExitCannotRead;
     Progress progress;
     // Every file is read before the book is touched: a bad row leaves nothing half done.
@@ -230,6 +252,7 @@ int RunImport(const Invocation& invocation)
     // Decided on one reading of the book and saved only if no other program changed it
     // since; otherwise read and decided again.
     std::unique_ptr<Importer> importer;
+    bool defaultsTaken = false;
     WORD status = DIRSTORE_CHANGED_ELSEWHERE;
     for (int attempt = 0; attempt < kDecideAttempts && status == DIRSTORE_CHANGED_ELSEWHERE; ++attempt) {
         std::vector<PhoneBookRecord> present;
@@ -237,8 +260,15 @@ int RunImport(const Invocation& invocation)
             return kExitCannotRead;
         importer = std::make_unique<Importer>(present, invocation.replace);
         std::vector<Incoming> entries = incoming;
-        for (Incoming& entry : entries)
+        const PhoneBookRecord* defaults = DefaultsEntry(present);
+        defaultsTaken = false;
+        for (Incoming& entry : entries) {
+            if (defaults && entry.fromContacts) {
+                TakeLineDefaults(&entry.record, *defaults);
+                defaultsTaken = true;
+            }
             importer->Take(entry);
+        }
         const std::vector<PhoneBookRecord>& batch = importer->Batch();
         if (batch.empty()) {
             status = DIRSTORE_OK;
@@ -260,7 +290,8 @@ int RunImport(const Invocation& invocation)
     const Tally& tally = importer->Counts();
     Out(book.shown + ": " + std::to_string(tally.added) + " added, " + std::to_string(tally.replaced) + " replaced, " +
         std::to_string(tally.skipped) + " skipped, " + std::to_string(tally.changed) + " changed, " +
-        std::to_string(dropped.size()) + " dropped");
+        std::to_string(dropped.size()) + " dropped" +
+        (defaultsTaken ? "; contacts took the serial line and default connection of its Defaults entry" : ""));
     return kExitOk;
 }
 

@@ -31,7 +31,7 @@ int ReadContactsFile(const FileName& file, std::vector<Incoming>* entries, std::
         dropped->push_back({file.shown + " line " + std::to_string(row.line), row.reason});
     for (contacts::Contact& contact : result.contacts)
         entries->push_back({contact.record, file.shown + " line " + std::to_string(contact.line),
-                            std::move(contact.notes), contact.recordIdFromFile});
+                            std::move(contact.notes), contact.recordIdFromFile, true});
     return kExitOk;
 }
 
@@ -52,7 +52,7 @@ int ReadPhoneBook(const FileName& file, std::vector<Incoming>* entries, Progress
         return kExitCannotRead;
     }
     for (const BookEntry& entry : contents.entries)
-        entries->push_back({entry.record, file.shown + " entry " + std::to_string(entry.position), {}, true});
+        entries->push_back({entry.record, file.shown + " entry " + std::to_string(entry.position), {}, true, false});
     return kExitOk;
 }
 

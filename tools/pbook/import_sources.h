@@ -15,6 +15,8 @@ struct Incoming {
     // A phone book's record ID names its entry, and so does one a contacts file gives (an
     // export's); a contact's proposed from its names may be another entry's.
     bool idFromBook;
+    // A contact brings no serial line or connection of its own; a phone book's entry does.
+    bool fromContacts;
 };
 
 // A row or card of a contacts file that does not become an entry: "FILE line N", and why.

@@ -5,6 +5,7 @@
 #include "commands.h"
 #include "console.h"
 #include "record_format.h"
+#include "text.h"
 
 namespace pbook {
 namespace {
@@ -39,17 +40,21 @@ int RunFind(const Invocation& invocation)
     if (!RequireExistingBook(book) || !ReadRecords(book, &records, &progress))
         return kExitCannotRead;
     std::string text;
-    // A character no record can hold is in no entry.
-    if (!ToRecordText(invocation.operands[1], &text))
-        return kExitProblem;
     std::vector<PhoneBookRecord> found;
-    for (const PhoneBookRecord& record : records) {
-        if (RecordContains(record, text))
-            found.push_back(record);
+    // A character no record can hold is in no entry.
+    if (ToRecordText(invocation.operands[1], &text)) {
+        for (const PhoneBookRecord& record : records) {
+            if (RecordContains(record, text))
+                found.push_back(record);
+        }
+    }
+    if (found.empty()) {
+        Complain(book, "no entry holds '" + Escaped(ToUtf8(invocation.operands[1])) + "'");
+        return kExitProblem;
     }
     SortRecords(found, SortKey::RecordId);
     PrintEntries(found, false);
-    return found.empty() ? kExitProblem : kExitOk;
+    return kExitOk;
 }
 
 }  // namespace pbook

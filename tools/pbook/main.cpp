@@ -22,14 +22,20 @@ const char kUsage[] =
     "  pbook import BOOK FILE... [--replace]            adds the entries of CSV or vCard files or\n"
     "                                                   phone books; --replace replaces entries\n"
     "                                                   that are already there\n"
-    "  pbook export BOOK FILE.csv|FILE.vcf              writes the book as CSV or vCard\n"
+    "  pbook export BOOK FILE.csv|FILE.vcf [--verbose]  writes the book as CSV or vCard; what the\n"
+    "                                                   format loses, once, or each entry's\n"
     "  pbook check BOOK                                 the store's integrity check, every record\n"
     "  pbook pack BOOK                                  removes the entries marked deleted\n"
     "  pbook --help                                     this text\n"
-    "Exit status: 0 done (and this text); 1 nothing found, problems found, or failed with\n"
-    "nothing changed; 2 a usage error, or a book or file that cannot be read.";
+    "  pbook --version                                  pbook's version\n"
+    "An empty file is a book of no entries.\n"
+    "Exit status:\n"
+    "  0  done; check found nothing wrong; --help and --version\n"
+    "  1  find found nothing, show has no such record ID, check found problems, or a\n"
+    "     change failed and nothing was changed\n"
+    "  2  a usage error, or a book or file that cannot be read";
 
-// What Parse gives for --help: the usage is shown, and nothing runs.
+// What Parse gives for --help and --version: the text is shown, and nothing runs.
 constexpr int kHelpShown = -1;
 
 struct CommandInfo {
@@ -74,6 +80,10 @@ int Parse(int count, wchar_t** arguments, const CommandInfo** info, Invocation* 
             Out(kUsage);
             return kHelpShown;
         }
+        if (std::wcscmp(arguments[i], L"--version") == 0) {
+            Out("pbook " MARLDEX_VERSION);
+            return kHelpShown;
+        }
         if (std::wcscmp(arguments[i], L"--") == 0)
             break;
     }
@@ -112,6 +122,8 @@ int Parse(int count, wchar_t** arguments, const CommandInfo** info, Invocation* 
                 return UsageError("--by needs id, name or company, not '" + Narrow(key.c_str()) + "'");
         } else if (invocation->command == "import" && argument == L"--replace") {
             invocation->replace = true;
+        } else if (invocation->command == "export" && argument == L"--verbose") {
+            invocation->verbose = true;
         } else {
             return UsageError("'" + invocation->command + "' has no option " + Narrow(argument.c_str()));
         }

@@ -14,18 +14,21 @@ int RunPack(const Invocation& invocation)
     if (!RequireExistingBook(book))
         return kExitCannotRead;
     DWORD before = 0;
-    WORD status = GETNUMPHONEBOOKENTRIES(book.ansi.c_str(), &before);
-    if (status != DIRSTORE_OK) {
-        ComplainStatus(book, status);
-        return kExitCannotRead;
-    }
-    status = PACKPHONEBOOK(book.ansi.c_str());
     DWORD after = 0;
-    if (status == DIRSTORE_OK)
-        status = GETNUMPHONEBOOKENTRIES(book.ansi.c_str(), &after);
-    if (status != DIRSTORE_OK) {
-        ComplainStatus(book, status);
-        return kExitProblem;
+    // An empty file holds nothing to remove, and the store takes no empty file.
+    if (!IsEmptyFile(book)) {
+        WORD status = GETNUMPHONEBOOKENTRIES(book.ansi.c_str(), &before);
+        if (status != DIRSTORE_OK) {
+            ComplainStatus(book, status);
+            return kExitCannotRead;
+        }
+        status = PACKPHONEBOOK(book.ansi.c_str());
+        if (status == DIRSTORE_OK)
+            status = GETNUMPHONEBOOKENTRIES(book.ansi.c_str(), &after);
+        if (status != DIRSTORE_OK) {
+            ComplainStatus(book, status);
+            return kExitProblem;
+        }
     }
     DWORD removed = before > after ? before - after : 0;
     Out(book.shown + ": " + std::to_string(removed) + " deleted " + (removed == 1 ? "entry" : "entries") +

@@ -41,8 +41,7 @@ int RunShow(const Invocation& invocation)
     PhoneBookRecord record;
     WORD status = possible ? ReadEntry(book, recordId, &record) : DIRSTORE_NOT_FOUND;
     if (status == DIRSTORE_NOT_FOUND) {
-        std::string shown = MakeFileName(invocation.operands[1]).shown;
-        Complain(book, "no entry has the record ID " + shown);
+        Complain(book, "no entry has the record ID " + ToUtf8(invocation.operands[1]));
         return kExitProblem;
     }
     if (status != DIRSTORE_OK) {
