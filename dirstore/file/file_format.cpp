@@ -249,10 +249,8 @@ void FileStore::Connect()
             // Another program has it open: read as it is.
         }
     }
-    if (JournalMode() == "wal") {
-        static int64_t connections = 0;
-        walConnection_ = ++connections;
-    }
+    if (JournalMode() == "wal")
+        walConnection_ = NewWalConnection();
 }
 
 std::string FileStore::JournalMode()

@@ -68,6 +68,7 @@ private:
     void ChecksumOldEntries();
     int64_t HeaderCounter();
     int64_t ChangeCounter();
+    static int64_t NewWalConnection();
     uint64_t FileLength();
     std::string JournalMode();
     // Ends the transaction, if one is open, and gives the next writer its turn.

@@ -11,20 +11,32 @@ int64_t FileStore::HeaderCounter()
 {
     sqlite3_file* file = nullptr;
     db_.Check(sqlite3_file_control(db_.Get(), "main", SQLITE_FCNTL_FILE_POINTER, &file));
-    unsigned char bytes[4];
-    if (!file || !file->pMethods || file->pMethods->xRead(file, bytes, sizeof bytes, 24) != SQLITE_OK)
+    // The file format's write and read versions (2 in WAL mode), then the counter.
+    unsigned char bytes[10];
+    if (!file || !file->pMethods || file->pMethods->xRead(file, bytes, sizeof bytes, 18) != SQLITE_OK)
         Fail(DIRSTORE_IO_ERROR);
-    return BigEndian32(bytes);
+    // A book another program put in WAL mode while this connection was open: its
+    // revisions are from here on this connection's own.
+    if (bytes[0] == 2 && !walConnection_)
+        walConnection_ = NewWalConnection();
+    return BigEndian32(bytes + 6);
+}
+
+int64_t FileStore::NewWalConnection()
+{
+    static int64_t connections = 0;
+    return ++connections;
 }
 
 int64_t FileStore::ChangeCounter()
 {
+    int64_t counter = HeaderCounter();
     if (walConnection_) {
         Query version(Sql("PRAGMA data_version"));
         version.Step();
         return -(walConnection_ << 32 | version.Int(0));
     }
-    return identity_ | HeaderCounter();
+    return identity_ | counter;
 }
 
 BookState FileStore::Begin(bool writing)

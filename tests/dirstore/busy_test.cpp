@@ -12,6 +12,7 @@
 #include <string>
 
 #include "file/file_store.h"
+#include "other_program.h"
 #include "store_fixtures.h"
 
 namespace {
@@ -19,7 +20,9 @@ namespace {
 const char kHoldLock[] = "--hold-phone-book-lock";
 
 // Takes the lock ("IMMEDIATE": writers wait; "EXCLUSIVE": readers too), adds the entry id
-// in that transaction, tells the test, and commits when the test says so.
+// in that transaction, tells the test, and commits when the test says so. "READ" holds a
+// reading transaction instead, adding nothing; "WAL" puts the book in WAL mode and keeps
+// it open without a transaction.
 int HoldLock(const char* kind, const char* path, const char* readyName, const char* releaseName, const char* id)
 {
     HANDLE ready = OpenEventA(EVENT_MODIFY_STATE, FALSE, readyName);
@@ -27,6 +30,18 @@ int HoldLock(const char* kind, const char* path, const char* readyName, const ch
     sqlite3* db = nullptr;
     if (!ready || !release || sqlite3_open_v2(path, &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         return 10;
+    const char* holding = strcmp(kind, "READ") == 0 ? "BEGIN; SELECT count(*) FROM entries"
+                          : strcmp(kind, "WAL") == 0 ? "PRAGMA journal_mode = WAL"
+                                                     : nullptr;
+    if (holding) {
+        if (sqlite3_exec(db, holding, nullptr, nullptr, nullptr) != SQLITE_OK)
+            return 11;
+        SetEvent(ready);
+        if (WaitForSingleObject(release, 60000) != WAIT_OBJECT_0)
+            return 13;
+        sqlite3_close(db);
+        return 0;
+    }
     std::string begin = std::string("BEGIN ") + kind;
     if (sqlite3_exec(db, begin.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
         return 11;
@@ -176,4 +191,46 @@ TEST(DirstoreBusy, aBookLockedWhenFirstOpenedIsStillOursAndItsWritesSayBusy)
         EXPECT_EQ(ISOURPHONEBOOK(c.path.c_str()), c.ours);
         dirstore::CloseCachedStore();
     }
+}
+
+// The commit itself waits for a reader of another program, then fails: nothing is stored.
+TEST(DirstoreBusy, aCommitThatAnotherProgramsReaderHoldsOffSaysBusyAndStoresNothing)
+{
+    std::string path = BookPath();
+    AddAll(path, {Entry("Ours1")});
+    {
+        LockHolder reader("READ", path, "-");
+        PhoneBookRecord entry = Entry("Ours2");
+        EXPECT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &entry), DIRSTORE_BUSY);
+        ASSERT_EQ(reader.Release(), 0u);
+    }
+    EXPECT_EQ(IdsByPosition(path, nullptr), (std::vector<std::string>{"Ours1"}));
+    DWORD position = 0;
+    EXPECT_EQ(FINDPHONEBOOKENTRYNAME(path.c_str(), "Ours2", &position), DIRSTORE_NOT_FOUND);
+}
+
+// While another program keeps the book in WAL mode, this program's own changes are its own:
+// its positions stay current after them, and another program's change is still seen.
+TEST(DirstoreBusy, aBookAnotherProgramHoldsInWalModeKeepsThisProgramsOwnChangesItsOwn)
+{
+    std::string path = BookPath();
+    AddAll(path, {Entry("A"), Entry("B")});
+    LockHolder holder("WAL", path, "-");
+    List(path, GETPHONEBOOKFIELD(0), nullptr, nullptr);
+    PhoneBookRecord added = Entry("C");
+    ASSERT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &added), DIRSTORE_OK);
+    BOOL changed = 2;
+    ASSERT_EQ(HASPHONEBOOKCHANGED(path.c_str(), &changed), DIRSTORE_OK);
+    EXPECT_FALSE(changed);
+    PhoneBookRecord read;
+    EXPECT_EQ(GETPHONEBOOKENTRY(path.c_str(), 3, &read, nullptr), DIRSTORE_OK);
+    EXPECT_STREQ(read.recordId, "C");
+    EXPECT_EQ(SETPHONEBOOKENTRY(path.c_str(), 1, &read, -1, nullptr), DIRSTORE_OK);
+
+    ASSERT_EQ(RunOtherProgram("add", path, "D"), 0u);
+    ASSERT_EQ(HASPHONEBOOKCHANGED(path.c_str(), &changed), DIRSTORE_OK);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(GETPHONEBOOKENTRY(path.c_str(), 1, &read, nullptr), DIRSTORE_CHANGED_ELSEWHERE);
+    EXPECT_EQ(IdsByPosition(path, nullptr), (std::vector<std::string>{"C", "B", "C", "D"}));
+    EXPECT_EQ(holder.Release(), 0u);
 }
