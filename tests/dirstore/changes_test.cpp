@@ -213,3 +213,20 @@ TEST_P(DirstoreChanges, moreChangesThanAreWorthEditsAreARelistAfterWhichChangesA
     EXPECT_EQ(edits[0].change, PHONEBOOK_CHANGE_INSERT);
     EXPECT_EQ(Applied(listed, false), Firsts(List(path, GETPHONEBOOKFIELD(0), nullptr, tag)));
 }
+
+// This program's own commit right after another program's change does not hide that change:
+// positions taken before it are still refused.
+TEST_P(DirstoreChanges, anOwnSaveAfterAnotherProgramsChangeLeavesOldPositionsRefused)
+{
+    std::string path = BookPath();
+    AddAll(path, {Entry("A"), Entry("B"), Entry("C")});
+    DWORD position = 0;
+    ASSERT_EQ(FINDPHONEBOOKENTRYNAME(path.c_str(), "C", &position), DIRSTORE_OK);
+    ASSERT_EQ(RunOtherProgram("delete-entry", path, "A"), 0u);
+    PhoneBookRecord saved = Entry("B", "Saved");
+    ASSERT_EQ(SAVEPHONEBOOKENTRY(path.c_str(), "B", &saved, 0), DIRSTORE_OK);
+    PhoneBookRecord other = Entry("X");
+    EXPECT_EQ(SETPHONEBOOKENTRY(path.c_str(), position, &other, -1, nullptr), DIRSTORE_CHANGED_ELSEWHERE);
+    EXPECT_EQ(DELETEPHONEBOOKENTRY(path.c_str(), position, nullptr), DIRSTORE_CHANGED_ELSEWHERE);
+    EXPECT_EQ(IdsByPosition(path, nullptr), (Texts{"B", "C"}));
+}
