@@ -55,6 +55,9 @@ BOOL LinesInLetterOrder();
 // showed selected again by record ID, and the user told. FillTag is the tag a fill in mode
 // reads by, which ListTag then gives until the next fill (null for physical order).
 void BringListUpToDate(HWND dialog);
+// The same without a word, for a change the user was already told of; false when a refill
+// is under way.
+bool RefillListOnShownEntry(HWND dialog);
 const char* FillTag(WORD mode);
 const char* ListTag();
 // After a fill: selects the line of the entry the working record holds, by its key and

@@ -92,8 +92,16 @@ bool ListIsCurrent(HWND dialog)
 
 void BringListUpToDate(HWND dialog)
 {
-    if (refreshing)
+    if (!RefillListOnShownEntry(dialog))
         return;
+    // Told once the list behind the message is the book as it is now.
+    SHOWPHONEBOOKERRORMESSAGE(dialog, DIRSTORE_CHANGED_ELSEWHERE);
+}
+
+bool RefillListOnShownEntry(HWND dialog)
+{
+    if (refreshing)
+        return false;
     refreshing = true;
     FillEntryList(dialog, sortMode);
     HWND list = GetDlgItem(dialog, IDC_PB_LIST);
@@ -103,6 +111,5 @@ void BringListUpToDate(HWND dialog)
     EnableWindow(GetDlgItem(dialog, IDOK), SendMessageA(list, LB_GETCOUNT, 0, 0) > 0);
     EnableLineCommands(dialog);
     refreshing = false;
-    // Told once the list behind the message is the book as it is now.
-    SHOWPHONEBOOKERRORMESSAGE(dialog, DIRSTORE_CHANGED_ELSEWHERE);
+    return true;
 }

@@ -201,11 +201,12 @@ BOOL OnEditClicked(HWND dialog)
     editorSawOtherChange = false;
     if (OpenEditDialog(instanceHandle, dialog) != IDOK) {
         // Whatever the editor left in the working record is dropped. Its look at the entry
-        // renewed the store's positions under the list, which is then filled again; else
-        // what others changed meanwhile is followed as while the dialog waits.
+        // renewed the store's positions under the list, which is then filled again without
+        // a word (the editor told the user of the other program's change); else what others
+        // changed meanwhile is followed as while the dialog waits.
         if (editorSawOtherChange) {
             workingRecord = shown;
-            BringListUpToDate(dialog);
+            RefillListOnShownEntry(dialog);
             return TRUE;
         }
         if (!FollowChangesNow(dialog, shownRecordId))

@@ -67,13 +67,13 @@ TEST_F(EditorTest, anEntryChangedByAnotherProgramIsStoredOverOnlyWhenTheUserSays
 
 TEST_F(EditorTest, anEntryDeletedByAnotherProgramComesBackOnlyWhenTheUserSaysSo)
 {
-    // After No, or Cancel and then the editor's Cancel, the list catches up with the book.
+    // After No, or Cancel and then the editor's Cancel, the list catches up with the book,
+    // without a message: the user was told of the other program's change already.
     auto listCatchesUp = [](DialogScript& s) {
-        s.WaitFor("Phone Book")
-            .Inspect(Asks(kBookChangedText))
-            .Answer(IDOK)
-            .WaitFor("Phone Book")
-            .Inspect([](const DialogView& book) { EXPECT_EQ(book.Items(IDC_PB_LIST), (Items{"A", "C"})); });
+        s.WaitFor("Phone Book").Inspect([](const DialogView& book) {
+            EXPECT_EQ(book.MessageText(), "") << "a message for an action the user did not take";
+            EXPECT_EQ(book.Items(IDC_PB_LIST), (Items{"A", "C"}));
+        });
     };
     const struct {
         int answer;
@@ -108,6 +108,29 @@ TEST_F(EditorTest, anEntryDeletedByAnotherProgramComesBackOnlyWhenTheUserSaysSo)
             EXPECT_STREQ(Stored("B").lastName, "Brown");
         }
     }
+}
+
+// No shows the other version; the editor's Cancel then closes it, and the list simply
+// follows the book.
+TEST_F(EditorTest, theOtherVersionShownThenCancelledClosesWithoutAMessage)
+{
+    AddEntries({Entry("A", "Adams"), Entry("B", "Baker"), Entry("C", "Clark")});
+    EditEntry("B", [&](DialogScript& s) {
+        s.SetText(IDC_ED_LAST_NAME, "Brown")
+            .Do([&](HWND) { ASSERT_EQ(RunOtherProgram("rename-entry", BookPath(), "B=Black"), 0u); })
+            .Click(IDOK)
+            .WaitFor("Phone Book")
+            .Inspect(Asks(kChangedText))
+            .Answer(IDNO)
+            .WaitFor(EditCaption(3))
+            .Click(IDCANCEL)
+            .WaitFor("Phone Book")
+            .Inspect([](const DialogView& book) {
+                EXPECT_EQ(book.MessageText(), "") << "a message for an action the user did not take";
+                EXPECT_EQ(book.Items(IDC_PB_LIST), (Items{"A", "B", "C"}));
+            });
+    });
+    EXPECT_STREQ(Stored("B").lastName, "Black");
 }
 
 TEST_F(EditorTest, anotherProgramsChangesToOtherEntriesAskNothing)
