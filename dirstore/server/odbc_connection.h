@@ -105,7 +105,10 @@ public:
 private:
     friend class OdbcStatement;
     struct Answerer;
+    void Connect(const std::string& connection, SQLULEN loginSeconds);
     void Disconnect() noexcept;
+    // Tells the connection's thread to end.
+    void StopAnswerer() noexcept;
     // Throws a lost connection once a call on it was given up.
     bool GivenUp() const;
     void RequireAnswering();
