@@ -321,7 +321,7 @@ SQLRETURN OdbcConnection::Answered(std::function<SQLRETURN()> call, SQLHSTMT inF
     environment_.handle = SQL_NULL_HENV;
     connected_ = false;
     throw OdbcError{"HYT00", "The server did not answer within " + std::to_string(kAnswerSeconds) + " seconds.",
-                    true};
+                    false, true};
 }
 
 void OdbcConnection::FreeStatement(SQLHSTMT handle) noexcept

@@ -188,7 +188,9 @@ TEST(ServerLinkFiles, aWriterLockHeldByAnotherConnectionIsWaitedForBoundedThenBu
         EXPECT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &added), DIRSTORE_BUSY);
         DWORD waited = GetTickCount() - started;
         EXPECT_GE(waited, dirstore::kLockWait / 2) << "it did not wait for the lock";
-        EXPECT_LT(waited, 5 * dirstore::kLockWait) << "it waited without bound";
+        // Halfway between the lock's bound and the statement's, which is four times longer.
+        const DWORD kBound = (dirstore::kLockWait + dirstore::OdbcConnection::kStatementSeconds * 1000) / 2;
+        EXPECT_LT(waited, kBound) << "the wait was bounded by the statement timeout, not the lock timeout";
         EXPECT_EQ(Ids(path), (Ids_{"Kept"})) << "reads wait for no writer";
 
         other.Rollback();
