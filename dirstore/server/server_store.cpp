@@ -228,7 +228,8 @@ void ServerStore::Validate()
     readOnly_ = readOnlyAttribute_ || rights.Int(1) != 1;
     rights.Close();
     OdbcStatement& format = Sql("SELECT format FROM phone_book").Execute();
-    if (!format.Fetch())
+    // No version of this store wrote a format below 1: what holds one is no phone book.
+    if (!format.Fetch() || format.Int(1) < 1)
         Fail(DIRSTORE_NOT_PHONE_BOOK);
     CheckFormat(format.Int(1));
     format.Close();

@@ -154,13 +154,15 @@ TEST(ServerLinkFiles, aDescriptionsBracesCarryNothingToTheDriver)
     std::string path = NewServerBook();
     ASSERT_FALSE(path.empty());
     std::string connection = LinkConnection(path);
-    const char* descriptions[] = {
-        "Description= {x;ConnSettings=CREATE TABLE planted_by_link (x int);}",
+    // A name of this run's own: the SQL would make it in the database's shared schema.
+    std::string planted = "planted_" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(GetTickCount());
+    const std::string descriptions[] = {
+        "Description= {x;ConnSettings=CREATE TABLE " + planted + " (x int);}",
         "Description= {x;PWD=wrong-password;}",
-        "Description={x};ConnSettings=CREATE TABLE planted_by_link (x int)",
+        "Description={x};ConnSettings=CREATE TABLE " + planted + " (x int)",
     };
     int n = 0;
-    for (const char* description : descriptions) {
+    for (const std::string& description : descriptions) {
         SCOPED_TRACE(description);
         std::string link = TestFolder() + "described" + std::to_string(++n) + ".pbk";
         WriteLink(link, connection + ";" + description);
@@ -168,7 +170,7 @@ TEST(ServerLinkFiles, aDescriptionsBracesCarryNothingToTheDriver)
         WORD status = GETNUMPHONEBOOKENTRIES(link.c_str(), &count);
         // The last form is a key of its own, refused; the others are only described.
         EXPECT_EQ(status, n == 3 ? DIRSTORE_LINK_PASSWORD : DIRSTORE_OK);
-        EXPECT_TRUE(HoldsOnServer(path, "NOT EXISTS (SELECT 1 FROM pg_class WHERE relname = 'planted_by_link')"))
+        EXPECT_TRUE(HoldsOnServer(path, "NOT EXISTS (SELECT 1 FROM pg_class WHERE relname = '" + planted + "')"))
             << "the SQL in the braces ran";
     }
 }
