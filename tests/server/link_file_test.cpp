@@ -32,6 +32,7 @@ TEST(ServerLinkFiles, refusesALinkFileWithAPasswordAKeyNotAllowedOrNoServerAndLe
     std::string server = TestServer();
     ASSERT_FALSE(server.empty());
     const std::string head = "[Server phone book]\r\n";
+    const std::string link = head + "Connection=" + server;
     const LinkCase cases[] = {
         {"PWD= in the connection", head + "Connection=" + server + ";PWD=" + kSecret + "\r\n", DIRSTORE_LINK_PASSWORD},
         {"password = in any case", head + "Connection=" + server + "; password = " + kSecret + "\r\n",
@@ -51,28 +52,23 @@ TEST(ServerLinkFiles, refusesALinkFileWithAPasswordAKeyNotAllowedOrNoServerAndLe
          head + "Connection=" + server + "\r\n" + std::string(70000, ';') + "\r\nPWD=" + kSecret + "\r\n",
          DIRSTORE_LINK_PASSWORD},
         // Another connection string's words, or a library by its path, inside an allowed key.
-        {"a password inside a braced server", head + "Connection=" + server + ";Server={127.0.0.1 password=" + kSecret +
-                                                  "}\r\n", DIRSTORE_LINK_PASSWORD},
-        {"a password inside a braced database", head + "Connection=" + server + ";Database={dbname=marldex_test password=" +
-                                                    kSecret + "}\r\n", DIRSTORE_LINK_PASSWORD},
-        {"a URI as the database", head + "Connection=" + server + ";Database={postgresql://marldex:" + kSecret +
-                                      "@127.0.0.1/marldex_test}\r\n", DIRSTORE_LINK_PASSWORD},
-        {"a password inside the SSL mode", head + "Connection=" + server + ";SSLmode={disable password=" + kSecret +
-                                               "}\r\n", DIRSTORE_LINK_PASSWORD},
-        {"a password inside the port", head + "Connection=" + server + ";Port={5432 password=" + kSecret + "}\r\n",
+        {"a password inside a braced server", link + ";Server={127.0.0.1 password=" + kSecret + "}\r\n",
          DIRSTORE_LINK_PASSWORD},
-        {"a password inside the user", head + "Connection=" + server + ";UID={marldex password=" + kSecret + "}\r\n",
+        {"a password inside a braced database", link + ";Database={dbname=marldex_test password=" + kSecret + "}\r\n",
          DIRSTORE_LINK_PASSWORD},
-        {"a password inside the schema", head + "Connection=" + server + ";Schema={x;PWD=" + kSecret + "}\r\n",
+        {"a URI as the database", link + ";Database={postgresql://marldex:" + kSecret + "@127.0.0.1/marldex_test}\r\n",
          DIRSTORE_LINK_PASSWORD},
-        {"the driver by its path", head + "Connection=" + server +
-                                       ";Driver=/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so\r\n", DIRSTORE_LINK_PASSWORD},
-        {"the driver by a Windows path", head + "Connection=" + server + ";Driver={Z:\\odbc\\psqlodbcw.so}\r\n",
+        {"a password inside the SSL mode", link + ";SSLmode={disable password=" + kSecret + "}\r\n",
          DIRSTORE_LINK_PASSWORD},
-        {"the driver by its library's name", head + "Connection=" + server + ";Driver={psqlodbcw.so}\r\n",
+        {"a password inside the port", link + ";Port={5432 password=" + kSecret + "}\r\n", DIRSTORE_LINK_PASSWORD},
+        {"a password inside the user", link + ";UID={marldex password=" + kSecret + "}\r\n", DIRSTORE_LINK_PASSWORD},
+        {"a password inside the schema", link + ";Schema={x;PWD=" + kSecret + "}\r\n", DIRSTORE_LINK_PASSWORD},
+        {"the driver by its path", link + ";Driver=/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so\r\n",
          DIRSTORE_LINK_PASSWORD},
-        {"a port out of range", head + "Connection=" + server + ";Port=70000\r\n", DIRSTORE_LINK_PASSWORD},
-        {"an SSL mode that is none", head + "Connection=" + server + ";SSLmode=sometimes\r\n", DIRSTORE_LINK_PASSWORD},
+        {"the driver by a Windows path", link + ";Driver={Z:\\odbc\\psqlodbcw.so}\r\n", DIRSTORE_LINK_PASSWORD},
+        {"the driver by its library's name", link + ";Driver={psqlodbcw.so}\r\n", DIRSTORE_LINK_PASSWORD},
+        {"a port out of range", link + ";Port=70000\r\n", DIRSTORE_LINK_PASSWORD},
+        {"an SSL mode that is none", link + ";SSLmode=sometimes\r\n", DIRSTORE_LINK_PASSWORD},
         {"no Connection line", head + "Server=127.0.0.1\r\n", DIRSTORE_LINK_INCOMPLETE},
         {"neither a DSN nor a driver", head + "Connection=Server=127.0.0.1;Database=marldex_test\r\n",
          DIRSTORE_LINK_INCOMPLETE},
