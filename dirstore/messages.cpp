@@ -2,13 +2,16 @@
 #include "messages.h"
 
 #include "dirstore.h"
+#include "file_bytes.h"
 #include "resources/string_ids.h"
+#include "server/link_file.h"
 
 namespace dirstore {
 namespace {
 
 WORD lastFailureStatus = 0;
 std::string lastFailurePath;
+bool lastFailureOnServer = false;
 std::string lastFailureWords;
 UINT lastFailureSpeaker = IDS_MESSAGE_SERVER_SAID;
 std::string notedWords;
@@ -30,6 +33,26 @@ std::string LoadText(UINT id)
     return std::string(buffer, length > 0 ? length : 0);
 }
 
+// Whether a path names a server phone book: its link file's first line, as the store reads it.
+bool IsServerBook(const char* path) noexcept
+{
+    try {
+        return path && IsLinkFile(ReadFileStart(path, kLinkFileMarker.size() + 8));
+    } catch (...) {
+        return false;
+    }
+}
+
+// A server book's own text, where a file's would speak of files and folders.
+UINT TextId(WORD status, bool onServer)
+{
+    if (onServer && status == DIRSTORE_CANNOT_CREATE)
+        return IDS_SERVER_CANNOT_CREATE;
+    if (onServer && status == DIRSTORE_READ_ONLY)
+        return IDS_SERVER_READ_ONLY;
+    return status;
+}
+
 }  // namespace
 
 void RememberFailure(const char* path, WORD status) noexcept
@@ -37,6 +60,7 @@ void RememberFailure(const char* path, WORD status) noexcept
     try {
         lastFailureStatus = status;
         lastFailurePath = path ? path : "";
+        lastFailureOnServer = IsServerBook(path);
         lastFailureWords.swap(notedWords);
         lastFailureSpeaker = notedSpeaker;
         notedWords.clear();
@@ -63,11 +87,12 @@ std::string StatusMessage(WORD status) noexcept
     if (status == DIRSTORE_OK)
         return "";
     try {
-        std::string text = LoadText(status);
+        bool onServer = status == lastFailureStatus && lastFailureOnServer;
+        std::string text = LoadText(TextId(status, onServer));
         if (text.empty())
             text = LoadText(DIRSTORE_UNEXPECTED) + " (" + std::to_string(status) + ")";
         if (status == lastFailureStatus && !lastFailurePath.empty())
-            text += "\n\n" + LoadText(IDS_MESSAGE_FILE) + lastFailurePath;
+            text += "\n\n" + LoadText(onServer ? IDS_MESSAGE_LINK_FILE : IDS_MESSAGE_FILE) + lastFailurePath;
         if (status == lastFailureStatus && !lastFailureWords.empty())
             text += "\n\n" + LoadText(lastFailureSpeaker) + lastFailureWords;
         return text;

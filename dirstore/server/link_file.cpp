@@ -1,5 +1,7 @@
-// Reading link files and checking their connection strings.
+// Reading link files, checking their connection strings and building them anew.
 #include "server/link_file.h"
+
+#include <string>
 
 namespace dirstore {
 namespace {
@@ -92,6 +94,116 @@ std::string Unbraced(std::string_view value)
     return plain;
 }
 
+bool IsLetterOrDigit(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+template <typename Allowed>
+bool Each(std::string_view value, size_t most, Allowed allowed)
+{
+    if (value.empty() || value.size() > most)
+        return false;
+    for (char c : value) {
+        if (!allowed(c))
+            return false;
+    }
+    return true;
+}
+
+// A host name or an IPv4 or IPv6 address: no blank, '=', '/' or ',' that would make it
+// a list, a socket folder or another connection string's words.
+bool IsHost(std::string_view value)
+{
+    return Each(value, 253, [](char c) { return IsLetterOrDigit(c) || c == '.' || c == '-' || c == ':'; });
+}
+
+bool IsPort(std::string_view value, std::string* port)
+{
+    if (!Each(value, 5, [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    int number = std::stoi(std::string(value));
+    *port = std::to_string(number);
+    return number >= 1 && number <= 65535;
+}
+
+// A database, role or schema name as a user would give it unquoted (letters of any
+// alphabet in UTF-8 too): never "=" or "://", which libpq would read as a connection
+// string of its own.
+bool IsName(std::string_view value)
+{
+    return Each(value, 63, [](char c) {
+        return IsLetterOrDigit(c) || c == '_' || c == '-' || c == '.' || c == '$' || static_cast<unsigned char>(c) >= 0x80;
+    });
+}
+
+bool EndsWith(std::string_view text, std::string_view end)
+{
+    return text.size() >= end.size() && SameWord(text.substr(text.size() - end.size()), end);
+}
+
+// A driver's or data source's registered name, such as "PostgreSQL Unicode": words,
+// never a path or a library's file name, which the driver manager would load.
+bool IsRegisteredName(std::string_view value)
+{
+    bool words = Each(value, 64, [](char c) {
+        return IsLetterOrDigit(c) || c == ' ' || c == '_' || c == '-' || c == '.' || c == '(' || c == ')' || c == '+';
+    });
+    return words && value.front() != ' ' && value.back() != ' ' && !EndsWith(value, ".so") &&
+           value.find(".so.") == std::string_view::npos && !EndsWith(value, ".dll") && !EndsWith(value, ".dylib");
+}
+
+bool IsSslMode(std::string_view value, std::string* mode)
+{
+    for (const char* known : {"disable", "allow", "prefer", "require", "verify-ca", "verify-full"}) {
+        if (SameWord(value, known)) {
+            *mode = known;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Where a key's checked value goes in the built string: its index in kBuiltKeys, or
+// kDropped for a key that is checked and not passed on; kRefused for any other key.
+constexpr int kDropped = -1;
+constexpr int kRefused = -2;
+
+int BuiltIndex(std::string_view key)
+{
+    const struct {
+        std::string_view key;
+        int index;
+    } kAllowed[] = {{"DSN", 0},      {"Driver", 1},   {"Server", 2},      {"Servername", 2},
+                    {"Port", 3},     {"Database", 4}, {"UID", 5},         {"User", 5},
+                    {"Username", 5}, {"SSLmode", 6},  {"Schema", 7},      {"Description", kDropped}};
+    for (const auto& allowed : kAllowed) {
+        if (SameWord(key, allowed.key))
+            return allowed.index;
+    }
+    return kRefused;
+}
+
+// The value checked for what its key may be, in the form it is passed on; false when it
+// is not.
+bool CheckValue(int index, const std::string& value, std::string* checked)
+{
+    *checked = value;
+    switch (index) {
+    case 0:
+    case 1:
+        return IsRegisteredName(value);
+    case 2:
+        return IsHost(value);
+    case 3:
+        return IsPort(value, checked);
+    case 6:
+        return IsSslMode(value, checked);
+    default:
+        return IsName(value);
+    }
+}
+
 }  // namespace
 
 bool IsLinkFile(std::string_view start)
@@ -104,16 +216,39 @@ bool IsLinkFile(std::string_view start)
     return Trim(rest.substr(0, end)).empty();
 }
 
-bool OnlyAllowedKeys(std::string_view connection)
+LinkFile CheckConnection(std::string_view connection)
 {
-    bool allowed = true;
+    constexpr size_t kKeys = sizeof kBuiltKeys / sizeof kBuiltKeys[0];
+    std::string values[kKeys];
+    bool refused = false;
     ForEachAttribute(connection, [&](const Attribute& attribute) {
-        bool known = false;
-        for (std::string_view key : kConnectionKeys)
-            known = known || SameWord(attribute.key, key);
-        allowed = allowed && known;
+        int index = BuiltIndex(attribute.key);
+        if (index == kDropped)
+            return;
+        std::string checked;
+        if (index == kRefused || !CheckValue(index, Unbraced(attribute.value), &checked))
+            refused = true;
+        else
+            values[index] = checked;
     });
-    return allowed;
+    LinkFile link{LinkFile::RefusedKey, ""};
+    if (refused)
+        return link;
+    link.verdict = values[0].empty() && values[1].empty() ? LinkFile::NoConnection : LinkFile::Valid;
+    if (link.verdict != LinkFile::Valid)
+        return link;
+    // Checked values hold no brace, ';' or '=', so every parser reads them alike. Only the
+    // driver's name is braced, as driver managers expect: psqlODBC takes a braced port as
+    // it stands.
+    for (size_t i = 0; i < kKeys; ++i) {
+        if (values[i].empty())
+            continue;
+        if (!link.connection.empty())
+            link.connection += ';';
+        bool braced = kBuiltKeys[i] == "Driver";
+        link.connection += std::string(kBuiltKeys[i]) + (braced ? "={" : "=") + values[i] + (braced ? "}" : "");
+    }
+    return link;
 }
 
 std::string KeyValue(std::string_view connection, std::string_view key)
@@ -162,19 +297,13 @@ LinkFile ParseLinkFile(std::string_view text)
         std::string_view value = Trim(line.substr(equals + 1));
         if (SameWord(key, "PWD") || SameWord(key, "PASSWORD"))
             refused = true;
-        if (!SameWord(key, "Connection"))
+        if (!SameWord(key, "Connection") || value.empty())
             continue;
-        refused = refused || !OnlyAllowedKeys(value);
-        if (!value.empty()) {
-            link.connection = std::string(value);
-            link.verdict = LinkFile::Valid;
-        }
+        link = CheckConnection(value);
+        refused = refused || link.verdict == LinkFile::RefusedKey;
     }
-    if (refused) {
-        link.connection.assign(link.connection.size(), '\0');
-        link.connection.clear();
-        link.verdict = LinkFile::RefusedKey;
-    }
+    if (refused)
+        return LinkFile{LinkFile::RefusedKey, ""};
     return link;
 }
 

@@ -321,7 +321,7 @@ SQLRETURN OdbcConnection::Answered(std::function<SQLRETURN()> call, SQLHSTMT inF
     environment_.handle = SQL_NULL_HENV;
     connected_ = false;
     throw OdbcError{"HYT00", "The server did not answer within " + std::to_string(kAnswerSeconds) + " seconds.",
-                    true};
+                    false, true};
 }
 
 void OdbcConnection::FreeStatement(SQLHSTMT handle) noexcept
@@ -348,6 +348,18 @@ OdbcConnection::OdbcConnection(const std::string& connection, SQLULEN loginSecon
     if (answerer_->thread)
         owner.release();
 #endif
+    // A constructor that throws runs no destructor: what it started ends here.
+    try {
+        Connect(connection, loginSeconds);
+    } catch (...) {
+        Disconnect();
+        StopAnswerer();
+        throw;
+    }
+}
+
+void OdbcConnection::Connect(const std::string& connection, SQLULEN loginSeconds)
+{
     SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment_.handle);
     if (!SQL_SUCCEEDED(rc)) {
         // Under Wine this is what a host without unixODBC gives, with no diagnostics.
@@ -377,15 +389,19 @@ OdbcConnection::OdbcConnection(const std::string& connection, SQLULEN loginSecon
         Throw(SQL_HANDLE_DBC, db, SQL_NULL_HDBC);
     connected_ = true;
     if (!schema.empty()) {
-        try {
-            // The name is a parameter, quoted by the server: one schema, whatever it holds.
-            Sql("SELECT set_config('search_path', quote_ident(convert_from(?, 'UTF8')), false)")
-                .Bind(schema.data(), schema.size())
-                .Execute();
-        } catch (...) {
-            Disconnect();
-            throw;
-        }
+        // The name is a parameter, quoted by the server: one schema, whatever it holds.
+        Sql("SELECT set_config('search_path', quote_ident(convert_from(?, 'UTF8')), false)")
+            .Bind(schema.data(), schema.size())
+            .Execute();
+    }
+}
+
+void OdbcConnection::StopAnswerer() noexcept
+{
+    // After a call given up the thread ends once the driver lets go.
+    if (!GivenUp()) {
+        answerer_->quit = true;
+        SetEvent(answerer_->ready);
     }
 }
 
@@ -409,10 +425,7 @@ void OdbcConnection::Disconnect() noexcept
 OdbcConnection::~OdbcConnection()
 {
     Disconnect();
-    if (!GivenUp()) {
-        answerer_->quit = true;
-        SetEvent(answerer_->ready);
-    }
+    StopAnswerer();
 }
 
 OdbcStatement& OdbcConnection::Sql(const std::string& sql)

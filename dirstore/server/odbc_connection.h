@@ -22,6 +22,9 @@ struct OdbcError {
     std::string state;  // the SQLSTATE, five characters; empty when the driver gave none
     std::string words;  // the driver's message
     bool lost;          // the connection is gone
+    // The server did not answer in time: the connection is gone too, and a new one would
+    // wait as long, so it is not tried again in the same call.
+    bool unanswered = false;
 };
 
 class OdbcConnection;
@@ -101,11 +104,18 @@ public:
     // inFlight: a statement handle the call uses that no OdbcStatement of this connection holds.
     SQLRETURN Answered(std::function<SQLRETURN()> call, SQLHSTMT inFlight = SQL_NULL_HSTMT);
     static constexpr DWORD kAnswerSeconds = 10;
+    // The server's own limit on a statement, which comes first on a server that answers.
+    static constexpr DWORD kStatementSeconds = kAnswerSeconds - 2;
+    // How long the store waits for a server to take a login.
+    static constexpr SQLULEN kLoginSeconds = 3;
 
 private:
     friend class OdbcStatement;
     struct Answerer;
+    void Connect(const std::string& connection, SQLULEN loginSeconds);
     void Disconnect() noexcept;
+    // Tells the connection's thread to end.
+    void StopAnswerer() noexcept;
     // Throws a lost connection once a call on it was given up.
     bool GivenUp() const;
     void RequireAnswering();

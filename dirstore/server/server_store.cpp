@@ -21,9 +21,6 @@
 namespace dirstore {
 namespace {
 
-// A server that does not answer is given up on after this long, in seconds.
-constexpr SQLULEN kLoginSeconds = 3;
-
 struct TagInfo {
     const char* index;
     const char* create;
@@ -125,18 +122,17 @@ void ServerStore::Connect()
 {
     std::unique_ptr<OdbcConnection> db;
     try {
-        db = std::make_unique<OdbcConnection>(connection_, kLoginSeconds);
+        db = std::make_unique<OdbcConnection>(connection_, OdbcConnection::kLoginSeconds);
     } catch (const OdbcError& error) {
-        if (ConnectStatus(error) == DIRSTORE_SERVER_UNREACHABLE)
-            throw OdbcError{error.state, error.words, true};
+        // Final: a second attempt at once would only wait as long again.
         NoteDriverWords(error.words);
-        Fail(DIRSTORE_SERVER_REFUSED);
+        Fail(ConnectStatus(error));
     }
     // Another program's lock is waited for as long as the file store waits; no statement
     // runs on without end, and a working server's own limit comes before this program
     // gives up on an answer.
     db->Execute("SET lock_timeout = " + std::to_string(kLockWait));
-    db->Execute("SET statement_timeout = " + std::to_string((OdbcConnection::kAnswerSeconds - 2) * 1000));
+    db->Execute("SET statement_timeout = " + std::to_string(OdbcConnection::kStatementSeconds * 1000));
     db->SetRepeatableRead();
     db->SetAutocommit(false);
     db_ = std::move(db);
@@ -167,7 +163,7 @@ void ServerStore::MakeTables()
         }
         db_->Commit();
     } catch (const OdbcError& error) {
-        if (!error.lost) {
+        if (!error.lost && !error.unanswered) {
             db_->Rollback();
             Sql("SELECT pg_advisory_unlock(?)").Bind(kMakeTablesLock).Execute().Close();
             db_->Commit();
@@ -197,7 +193,7 @@ void ServerStore::Validate()
         try {
             MakeTables();
         } catch (const OdbcError& error) {
-            if (error.lost)
+            if (error.lost || error.unanswered)
                 throw;
             db_->Rollback();
             NoteDriverWords(error.words);
@@ -214,7 +210,7 @@ void ServerStore::Validate()
             .Execute();
     } catch (const OdbcError& error) {
         // A user who may not read them gets a book that cannot be changed.
-        if (error.lost || error.state == "42501")
+        if (error.lost || error.unanswered || error.state == "42501")
             throw;
         Fail(DIRSTORE_NOT_PHONE_BOOK);
     }
@@ -229,7 +225,8 @@ void ServerStore::Validate()
     readOnly_ = readOnlyAttribute_ || rights.Int(1) != 1;
     rights.Close();
     OdbcStatement& format = Sql("SELECT format FROM phone_book").Execute();
-    if (!format.Fetch())
+    // No version of this store wrote a format below 1: what holds one is no phone book.
+    if (!format.Fetch() || format.Int(1) < 1)
         Fail(DIRSTORE_NOT_PHONE_BOOK);
     CheckFormat(format.Int(1));
     format.Close();
@@ -334,7 +331,9 @@ void ServerStore::Abandon(bool mayRetry)
 
 void ServerStore::FailWith(const OdbcError& error)
 {
-    if (error.lost) {
+    if (error.lost || error.unanswered) {
+        // The next call connects anew.
+        db_.reset();
         NoteDriverWords(error.words);
         Fail(DIRSTORE_SERVER_UNREACHABLE);
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "messages.h"
+#include "server/link_file.h"
 #include "server/odbc_connection.h"
 #include "server_book.h"
 #include "server_books.h"
@@ -31,6 +32,7 @@ TEST(ServerLinkFiles, refusesALinkFileWithAPasswordAKeyNotAllowedOrNoServerAndLe
     std::string server = TestServer();
     ASSERT_FALSE(server.empty());
     const std::string head = "[Server phone book]\r\n";
+    const std::string link = head + "Connection=" + server;
     const LinkCase cases[] = {
         {"PWD= in the connection", head + "Connection=" + server + ";PWD=" + kSecret + "\r\n", DIRSTORE_LINK_PASSWORD},
         {"password = in any case", head + "Connection=" + server + "; password = " + kSecret + "\r\n",
@@ -49,7 +51,27 @@ TEST(ServerLinkFiles, refusesALinkFileWithAPasswordAKeyNotAllowedOrNoServerAndLe
         {"a password line after 64 KB of comments",
          head + "Connection=" + server + "\r\n" + std::string(70000, ';') + "\r\nPWD=" + kSecret + "\r\n",
          DIRSTORE_LINK_PASSWORD},
+        // Another connection string's words, or a library by its path, inside an allowed key.
+        {"a password inside a braced server", link + ";Server={127.0.0.1 password=" + kSecret + "}\r\n",
+         DIRSTORE_LINK_PASSWORD},
+        {"a password inside a braced database", link + ";Database={dbname=marldex_test password=" + kSecret + "}\r\n",
+         DIRSTORE_LINK_PASSWORD},
+        {"a URI as the database", link + ";Database={postgresql://marldex:" + kSecret + "@127.0.0.1/marldex_test}\r\n",
+         DIRSTORE_LINK_PASSWORD},
+        {"a password inside the SSL mode", link + ";SSLmode={disable password=" + kSecret + "}\r\n",
+         DIRSTORE_LINK_PASSWORD},
+        {"a password inside the port", link + ";Port={5432 password=" + kSecret + "}\r\n", DIRSTORE_LINK_PASSWORD},
+        {"a password inside the user", link + ";UID={marldex password=" + kSecret + "}\r\n", DIRSTORE_LINK_PASSWORD},
+        {"a password inside the schema", link + ";Schema={x;PWD=" + kSecret + "}\r\n", DIRSTORE_LINK_PASSWORD},
+        {"the driver by its path", link + ";Driver=/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so\r\n",
+         DIRSTORE_LINK_PASSWORD},
+        {"the driver by a Windows path", link + ";Driver={Z:\\odbc\\psqlodbcw.so}\r\n", DIRSTORE_LINK_PASSWORD},
+        {"the driver by its library's name", link + ";Driver={psqlodbcw.so}\r\n", DIRSTORE_LINK_PASSWORD},
+        {"a port out of range", link + ";Port=70000\r\n", DIRSTORE_LINK_PASSWORD},
+        {"an SSL mode that is none", link + ";SSLmode=sometimes\r\n", DIRSTORE_LINK_PASSWORD},
         {"no Connection line", head + "Server=127.0.0.1\r\n", DIRSTORE_LINK_INCOMPLETE},
+        {"neither a DSN nor a driver", head + "Connection=Server=127.0.0.1;Database=marldex_test\r\n",
+         DIRSTORE_LINK_INCOMPLETE},
         {"an empty Connection", head + "Connection=\r\n", DIRSTORE_LINK_INCOMPLETE},
         {"a DSN that is not there", head + "Connection=DSN=no-such-phone-book-dsn\r\n", DIRSTORE_SERVER_REFUSED},
         {"a database that is not there", head + "Connection=" + server + ";Database=no_such_book_db\r\n",
@@ -94,6 +116,59 @@ TEST(ServerLinkFiles, aConnectionWithBracesAndCommentsNamesTheBookAndNoPasswordI
     std::string plain = TestFolder() + "plain.pbk";
     WriteLink(plain, connection);
     EXPECT_TRUE(HoldsOnServer(plain, "(SELECT count(*) FROM phone_book_entries) = 1"));
+}
+
+// What reaches the driver is built anew from the checked values: a description, whatever
+// its braces hold, is not passed on, aliases take the driver's own names, a key given
+// twice its last value.
+TEST(ServerLinkFiles, theConnectionStringIsBuiltAnewFromTheCheckedValuesAlone)
+{
+    const struct {
+        const char* connection;
+        const char* built;
+    } cases[] = {
+        {"Driver={PostgreSQL Unicode};Servername=db.office;Port=05432;Database=phones;Username=telvane;"
+         "SSLmode=REQUIRE;Schema=sales;Description= {x;ConnSettings=DROP TABLE t;}",
+         "Driver={PostgreSQL Unicode};Server=db.office;Port=5432;Database=phones;UID=telvane;SSLmode=require;"
+         "Schema=sales"},
+        {"Description= {x;PWD=secret;};DSN=office-phones", "DSN=office-phones"},
+        {" dsn = first ; DSN=second;User=a;uid=b", "DSN=second;UID=b"},
+        {"Driver=PostgreSQL Unicode;Server=::1;Database=Telefonbuch_M\xC3\xBCnchen",
+         "Driver={PostgreSQL Unicode};Server=::1;Database=Telefonbuch_M\xC3\xBCnchen"},
+    };
+    for (const auto& c : cases) {
+        dirstore::LinkFile link = dirstore::CheckConnection(c.connection);
+        EXPECT_EQ(link.verdict, dirstore::LinkFile::Valid) << c.connection;
+        EXPECT_EQ(link.connection, c.built) << c.connection;
+    }
+}
+
+// The words in a description's braces reach no driver: no SQL of theirs runs, no password
+// of theirs is sent (a wrong one would fail the login the password file makes).
+TEST(ServerLinkFiles, aDescriptionsBracesCarryNothingToTheDriver)
+{
+    std::string path = NewServerBook();
+    ASSERT_FALSE(path.empty());
+    std::string connection = LinkConnection(path);
+    // A name of this run's own: the SQL would make it in the database's shared schema.
+    std::string planted = "planted_" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(GetTickCount());
+    const std::string descriptions[] = {
+        "Description= {x;ConnSettings=CREATE TABLE " + planted + " (x int);}",
+        "Description= {x;PWD=wrong-password;}",
+        "Description={x};ConnSettings=CREATE TABLE " + planted + " (x int)",
+    };
+    int n = 0;
+    for (const std::string& description : descriptions) {
+        SCOPED_TRACE(description);
+        std::string link = TestFolder() + "described" + std::to_string(++n) + ".pbk";
+        WriteLink(link, connection + ";" + description);
+        DWORD count = 0;
+        WORD status = GETNUMPHONEBOOKENTRIES(link.c_str(), &count);
+        // The last form is a key of its own, refused; the others are only described.
+        EXPECT_EQ(status, n == 3 ? DIRSTORE_LINK_PASSWORD : DIRSTORE_OK);
+        EXPECT_TRUE(HoldsOnServer(path, "NOT EXISTS (SELECT 1 FROM pg_class WHERE relname = '" + planted + "')"))
+            << "the SQL in the braces ran";
+    }
 }
 
 TEST(ServerLinkFiles, aReadOnlyLinkFileGivesABookThatIsReadButNeverWritten)
@@ -188,7 +263,9 @@ TEST(ServerLinkFiles, aWriterLockHeldByAnotherConnectionIsWaitedForBoundedThenBu
         EXPECT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &added), DIRSTORE_BUSY);
         DWORD waited = GetTickCount() - started;
         EXPECT_GE(waited, dirstore::kLockWait / 2) << "it did not wait for the lock";
-        EXPECT_LT(waited, 5 * dirstore::kLockWait) << "it waited without bound";
+        // Halfway between the lock's bound and the statement's, which is four times longer.
+        const DWORD kBound = (dirstore::kLockWait + dirstore::OdbcConnection::kStatementSeconds * 1000) / 2;
+        EXPECT_LT(waited, kBound) << "the wait was bounded by the statement timeout, not the lock timeout";
         EXPECT_EQ(Ids(path), (Ids_{"Kept"})) << "reads wait for no writer";
 
         other.Rollback();

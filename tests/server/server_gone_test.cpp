@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "messages.h"
+#include "core/store.h"
+#include "server/odbc_connection.h"
 #include "server_book.h"
 #include "server_books.h"
 #include "server_relay.h"
@@ -117,6 +119,8 @@ TEST_F(ServerGone, anotherProgramsChangeWhileTheServerWasAwayStillMakesOldPositi
     EXPECT_EQ(Ids(path_), (Ids_{"B", "C"}));
 }
 
+// Within the store's bounds whatever the server does: a call on the open connection gives
+// up on the statement's answer, a later one on the login, and neither is tried twice.
 TEST_F(ServerGone, aServerThatStopsAnsweringGivesTheUnreachableStatusWithinTheBoundAndNothingIsLost)
 {
     DWORD position = 0;
@@ -124,16 +128,25 @@ TEST_F(ServerGone, aServerThatStopsAnsweringGivesTheUnreachableStatusWithinTheBo
     relay_->Freeze();
     PhoneBookRecord d = Entry("D");
     DWORD count = 0;
+    // What a loaded machine adds to a bound; far less than one more attempt.
+    const DWORD kSlack = 2000;
+    const DWORD kAnswerBound = dirstore::OdbcConnection::kAnswerSeconds * 1000 + kSlack;
+    const DWORD kLoginBound = dirstore::OdbcConnection::kLoginSeconds * 1000 + kSlack;
     const struct {
         const char* call;
         std::function<WORD()> run;
+        DWORD bound;
     } calls[] = {
-        {"add", [&] { return ADDPHONEBOOKENTRY(path_.c_str(), &d); }},
-        {"count", [&] { return GETNUMPHONEBOOKENTRIES(path_.c_str(), &count); }},
-        {"read", [&] {
+        {"add on the open connection", [&] { return ADDPHONEBOOKENTRY(path_.c_str(), &d); }, kAnswerBound},
+        {"count, logging in anew", [&] { return GETNUMPHONEBOOKENTRIES(path_.c_str(), &count); }, kLoginBound},
+        {"read, logging in anew", [&] {
              PhoneBookRecord read;
              return GETPHONEBOOKENTRY(path_.c_str(), position, &read, nullptr);
-         }},
+         }, kLoginBound},
+        {"count in a program that starts now", [&] {
+             dirstore::CloseCachedStore();
+             return GETNUMPHONEBOOKENTRIES(path_.c_str(), &count);
+         }, kLoginBound},
     };
     for (const auto& c : calls) {
         SCOPED_TRACE(c.call);
@@ -148,8 +161,7 @@ TEST_F(ServerGone, aServerThatStopsAnsweringGivesTheUnreachableStatusWithinTheBo
             relay_->Thaw();
         call.join();
         EXPECT_EQ(status, DIRSTORE_SERVER_UNREACHABLE);
-        EXPECT_LT(took, kFrozenHang) << "the call hung on the frozen server";
-        relay_->Freeze();
+        EXPECT_LT(took, c.bound) << "the call waited on the frozen server beyond the bound";
     }
     relay_->Thaw();
     ASSERT_EQ(GETNUMPHONEBOOKENTRIES(path_.c_str(), &count), DIRSTORE_OK);

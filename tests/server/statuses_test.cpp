@@ -84,6 +84,66 @@ TEST(ServerStatuses, aBookIsWritableOnlyWithEveryRightAChangeNeeds)
     EXPECT_FALSE(ISOURPHONEBOOK(path.c_str()));
 }
 
+// A format no version of the store wrote is no phone book, to every call alike.
+TEST(ServerStatuses, aBookOfFormat0IsNoPhoneBookToEveryCall)
+{
+    std::string path = NewServerBook();
+    ASSERT_FALSE(path.empty());
+    PhoneBookRecord entry = Entry("Kept");
+    ASSERT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &entry), DIRSTORE_OK);
+    dirstore::CloseCachedStore();
+    ASSERT_EQ(RunOnServer(path, "UPDATE phone_book SET format = 0"), "");
+    EXPECT_FALSE(ISOURPHONEBOOK(path.c_str()));
+    EXPECT_EQ(CHECKPHONEBOOK(path.c_str()), DIRSTORE_NOT_PHONE_BOOK);
+    DWORD count = 0;
+    EXPECT_EQ(GETNUMPHONEBOOKENTRIES(path.c_str(), &count), DIRSTORE_NOT_PHONE_BOOK);
+    PhoneBookRecord other = Entry("Other");
+    EXPECT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &other), DIRSTORE_NOT_PHONE_BOOK);
+    EXPECT_TRUE(HoldsOnServer(path, "(SELECT count(*) FROM phone_book_entries) = 1"));
+}
+
+// A server book that cannot be made or changed is told in the server's terms: the
+// database and the role's rights, not files, folders and attributes.
+TEST(ServerStatuses, aServerBooksMessagesSpeakOfTheServerNotOfFilesAndFolders)
+{
+    const struct {
+        const char* name;
+        bool readOnlyLink;
+        const char* revoke;
+        WORD status;
+    } cases[] = {
+        {"a read-only link to an empty schema", true, nullptr, DIRSTORE_CANNOT_CREATE},
+        {"a role without the right to add", false, "REVOKE INSERT ON phone_book_entries FROM CURRENT_USER",
+         DIRSTORE_READ_ONLY},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = NewServerBook(("told" + std::to_string(++n) + ".pbk").c_str());
+        ASSERT_FALSE(path.empty());
+        if (c.revoke) {
+            ASSERT_EQ(ISOURPHONEBOOK(path.c_str()), TRUE);
+            ASSERT_EQ(RunOnServer(path, c.revoke), "");
+            dirstore::CloseCachedStore();
+        }
+        if (c.readOnlyLink) {
+            ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+        }
+        PhoneBookRecord entry = Entry("A");
+        ASSERT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &entry), c.status);
+        std::string message = dirstore::StatusMessage(c.status);
+        EXPECT_EQ(message.rfind("The server phone book ", 0), 0u) << message;
+        for (const char* word : {"database", "role", "right"}) {
+            EXPECT_NE(message.find(word), std::string::npos) << word << ": " << message;
+        }
+        for (const char* word : {"folder", "attribute", "Phone Book file"}) {
+            EXPECT_EQ(message.find(word), std::string::npos) << word << ": " << message;
+        }
+        EXPECT_NE(message.find(path), std::string::npos) << message;
+        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
 // A newer program that changes the format without moving the revision is still seen by
 // the next write.
 TEST(ServerStatuses, theFormatIsCheckedInEveryWrite)
