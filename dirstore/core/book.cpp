@@ -273,7 +273,7 @@ void Book::Read(Order order, DWORD position, PhoneBookRecord* record)
 {
     PhoneBookRecord read;
     Transact(false, [&] {
-        seen_.RequireUnchanged();
+        seen_.RequireUnchanged(order);
         StoredRow stored;
         int64_t row = RowAt(order, position);
         if (!backend_->ReadRow(row, &stored))
@@ -291,7 +291,7 @@ DWORD Book::Find(const char* recordId)
 {
     DWORD position = 0;
     Transact(false, [&] {
-        seen_.AdoptSeenRevision();
+        seen_.AdoptSeenRevision(Order::Physical);
         std::string_view key = KeyText(recordId, sizeof(PhoneBookRecord::recordId));
         int64_t row = backend_->FindRow(key);
         if (!row)
@@ -330,7 +330,7 @@ void Book::Save(const char* recordId, const PhoneBookRecord& record)
 void Book::Overwrite(DWORD position, const PhoneBookRecord& record)
 {
     Transact(true, [&] {
-        seen_.RequireUnchanged();
+        seen_.RequireUnchanged(Order::Physical);
         Write(RowAt(Order::Physical, position), record);
     });
 }
@@ -338,7 +338,7 @@ void Book::Overwrite(DWORD position, const PhoneBookRecord& record)
 void Book::MarkDeleted(DWORD position)
 {
     Transact(true, [&] {
-        seen_.RequireUnchanged();
+        seen_.RequireUnchanged(Order::Physical);
         Mark(RowAt(Order::Physical, position));
     });
 }
@@ -378,7 +378,7 @@ void Book::SaveAll(const PhoneBookRecord* records, size_t count)
 void Book::SaveAllIfUnchanged(const PhoneBookRecord* records, size_t count)
 {
     Transact(true, [&] {
-        seen_.RequireUnchanged();
+        seen_.RequireUnchanged(Order::Physical);
         WriteAll(records, count);
     });
 }

@@ -46,7 +46,8 @@ public:
     // store again, so it runs only after the book's own reading is done.
     void Enumerate(Order order, Field first, Field second, EntryCallback callback);
     void Read(Order order, DWORD position, PhoneBookRecord* record);
-    // The physical position of the first unmarked entry whose record ID is exactly this.
+    // The physical position of the first unmarked entry whose record ID is exactly this;
+    // the physical order's positions are then current, a tag's only after a listing or count.
     DWORD Find(const char* recordId);
     DWORD Count();
     void Append(const PhoneBookRecord& record) { Save(nullptr, record); }

@@ -187,7 +187,8 @@ bool SeenRevisions::RevisionMoved(int64_t revision)
     if (!known_) {
         // The first use of the book: its positions are this revision's.
         known_ = true;
-        seen_ = baseline_ = revision;
+        seen_ = revision;
+        AdoptSeenRevision();
         return true;
     }
     bool moved = revision != seen_;
@@ -195,16 +196,24 @@ bool SeenRevisions::RevisionMoved(int64_t revision)
     return moved;
 }
 
+void SeenRevisions::AdoptSeenRevision()
+{
+    for (int64_t& baseline : baselines_)
+        baseline = seen_;
+}
+
 void SeenRevisions::AddOwnCommit(int64_t revision)
 {
-    if (baseline_ == seen_)
-        baseline_ = revision;
+    for (int64_t& baseline : baselines_) {
+        if (baseline == seen_)
+            baseline = revision;
+    }
     seen_ = revision;
 }
 
-void SeenRevisions::RequireUnchanged() const
+void SeenRevisions::RequireUnchanged(Order order) const
 {
-    if (seen_ != baseline_)
+    if (seen_ != baselines_[static_cast<size_t>(order)])
         Fail(DIRSTORE_CHANGED_ELSEWHERE);
 }
 

@@ -84,18 +84,21 @@ public:
     // The revision in this call's transaction; true when it moved since the last call, and
     // so the cached orders are stale.
     bool RevisionMoved(int64_t revision);
-    // Positions are from here on those of the revision just seen.
-    void AdoptSeenRevision() { baseline_ = seen_; }
-    // Before a position is used: fails with DIRSTORE_CHANGED_ELSEWHERE when the book
-    // changed since its positions were taken.
-    void RequireUnchanged() const;
+    // Every order's positions are from here on those of the revision just seen.
+    void AdoptSeenRevision();
+    // One order's: a find gives a physical position, and lines listed in a tag's order
+    // before a change stay stale after it.
+    void AdoptSeenRevision(Order order) { baselines_[static_cast<size_t>(order)] = seen_; }
+    // Before a position in the order is used: fails with DIRSTORE_CHANGED_ELSEWHERE when
+    // the book changed since that order's positions were taken.
+    void RequireUnchanged(Order order) const;
     // This program's own commit made revision: positions current before it stay current.
     void AddOwnCommit(int64_t revision);
 
 private:
     bool known_ = false;
     int64_t seen_ = 0;
-    int64_t baseline_ = 0;
+    int64_t baselines_[4] = {};
 };
 
 }  // namespace dirstore

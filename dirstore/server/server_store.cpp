@@ -138,8 +138,6 @@ void ServerStore::Connect()
     db_ = std::move(db);
 }
 
-// Made in an empty database by the first program that opens it, under a lock so that
-// two first programs do not make them twice.
 // Made in an empty database by the first program that opens it. The programs that find
 // no tables take turns under a lock held across transactions, and each looks again in a
 // transaction begun once it holds the lock: it sees what the program before it made.
@@ -225,13 +223,11 @@ void ServerStore::Validate()
     readOnly_ = readOnlyAttribute_ || rights.Int(1) != 1;
     rights.Close();
     OdbcStatement& format = Sql("SELECT format FROM phone_book").Execute();
-    // No version of this store wrote a format below 1: what holds one is no phone book.
-    if (!format.Fetch() || format.Int(1) < 1)
-        Fail(DIRSTORE_NOT_PHONE_BOOK);
-    CheckFormat(format.Int(1));
+    // A column is read once: the driver has no more of it to give. No row is no format.
+    int64_t found = format.Fetch() ? format.Int(1) : 0;
     format.Close();
+    CheckFormat(found);
 }
-
 
 WORD ServerStore::WriteRefusal() const
 {
@@ -249,22 +245,20 @@ BookState ServerStore::Begin(bool writing)
     committing_ = 0;
     if (!writing) {
         OdbcStatement& book = Sql("SELECT revision, format FROM phone_book").Execute();
-        if (!book.Fetch())
-            Fail(DIRSTORE_NOT_PHONE_BOOK);
-        begun_ = book.Int(1);
-        CheckFormat(book.Int(2));
+        bool found = book.Fetch();
+        int64_t format = found ? (begun_ = book.Int(1), book.Int(2)) : 0;
         book.Close();
+        CheckFormat(format);
         return {begun_, 0};
     }
     if (WORD refusal = WriteRefusal())
         Fail(refusal);
     db_->Execute("SET TRANSACTION ISOLATION LEVEL READ COMMITTED");
     OdbcStatement& book = Sql("UPDATE phone_book SET revision = revision + 1 RETURNING revision, format").Execute();
-    if (!book.Fetch())
-        Fail(DIRSTORE_NOT_PHONE_BOOK);
-    committing_ = book.Int(1);
-    CheckFormat(book.Int(2));
+    bool found = book.Fetch();
+    int64_t format = found ? (committing_ = book.Int(1), book.Int(2)) : 0;
     book.Close();
+    CheckFormat(format);
     if (WORD refusal = WriteRefusal())
         Fail(refusal);
     if (format_ < kServerFormatVersion)
@@ -276,6 +270,9 @@ BookState ServerStore::Begin(bool writing)
 // A newer program may have changed the format meanwhile: never write it then.
 void ServerStore::CheckFormat(int64_t format)
 {
+    // A format this store never wrote, such as 0, is no phone book to any call.
+    if (format < 1)
+        Fail(DIRSTORE_NOT_PHONE_BOOK);
     format_ = format;
     if (format > kServerFormatVersion)
         newer_ = true;

@@ -230,3 +230,25 @@ TEST_P(DirstoreChanges, anOwnSaveAfterAnotherProgramsChangeLeavesOldPositionsRef
     EXPECT_EQ(DELETEPHONEBOOKENTRY(path.c_str(), position, nullptr), DIRSTORE_CHANGED_ELSEWHERE);
     EXPECT_EQ(IdsByPosition(path, nullptr), (Texts{"B", "C"}));
 }
+
+// A find renews the physical positions it gives, not those of lines listed in a tag's order
+// before another program's change: a read for such a line is refused until they are current.
+TEST_P(DirstoreChanges, aFindAfterAnotherProgramsChangeLeavesATagsListedLinesStale)
+{
+    std::string path = BookPath();
+    AddAll(path, {Entry("A", "Adams"), Entry("B", "Brown"), Entry("C", "Clark")});
+    const char* nameTag = GETPHONEBOOKTAG(1);
+    ASSERT_EQ(Firsts(List(path, GETPHONEBOOKFIELD(1), GETPHONEBOOKFIELD(2), nameTag)), (Texts{"Adams", "Brown", "Clark"}));
+    ASSERT_EQ(RunOtherProgram("rename-entry", path, "A=Zeta"), 0u);
+    DWORD position = 0;
+    ASSERT_EQ(FINDPHONEBOOKENTRYNAME(path.c_str(), "B", &position), DIRSTORE_OK);
+    PhoneBookRecord read;
+    EXPECT_EQ(GETPHONEBOOKENTRY(path.c_str(), position, &read, nullptr), DIRSTORE_OK);
+    EXPECT_STREQ(read.recordId, "B");
+    EXPECT_EQ(GETPHONEBOOKENTRY(path.c_str(), 1, &read, nameTag), DIRSTORE_CHANGED_ELSEWHERE);
+    // The list followed, its lines are current again.
+    edits.clear();
+    ASSERT_EQ(ENUMPHONEBOOKCHANGES(path.c_str(), Note, GETPHONEBOOKFIELD(1), GETPHONEBOOKFIELD(2), nameTag), DIRSTORE_OK);
+    EXPECT_EQ(GETPHONEBOOKENTRY(path.c_str(), 1, &read, nameTag), DIRSTORE_OK);
+    EXPECT_STREQ(read.recordId, "B");
+}
