@@ -8,6 +8,8 @@
 
 namespace dirstore {
 
+using namespace file_schema;
+
 // This writer names its revision while it writes, so that its changes do not cut the record
 // of changes, and starts the record again from here when something else cut it. In WAL mode
 // the counter stands still, so there every change cuts it.

@@ -10,6 +10,10 @@
 
 namespace dirstore {
 
+using namespace file_schema;
+
+namespace file_schema {
+
 const TagInfo kTags[3] = {
     {"tag_record_id", "CREATE INDEX IF NOT EXISTS tag_record_id ON entries(record_id COLLATE NOCASE)",
      "record_id COLLATE NOCASE, id"},
@@ -68,6 +72,8 @@ void BindKeysAndChecksum(Query& query, const PhoneBookRecord& record, int checks
         .Bind(4, keys.company.data(), keys.company.size())
         .Bind(checksumParameter, static_cast<int64_t>(RecordChecksum(&record, sizeof record)));
 }
+
+}  // namespace file_schema
 
 namespace {
 

@@ -12,6 +12,8 @@
 
 namespace dirstore {
 
+using namespace file_schema;
+
 std::vector<int64_t> FileStore::Rows(Order order)
 {
     std::vector<int64_t> rows;

@@ -9,6 +9,8 @@
 #include "phonebook.h"
 
 namespace dirstore {
+// The backend's own: another backend has its own of the same names.
+namespace file_schema {
 
 struct TagInfo {
     const char* index;
@@ -62,4 +64,5 @@ private:
     const Database& db_;
 };
 
+}  // namespace file_schema
 }  // namespace dirstore

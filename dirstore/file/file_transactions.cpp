@@ -6,6 +6,8 @@
 
 namespace dirstore {
 
+using namespace file_schema;
+
 // Read through SQLite's own handle, under the transaction's lock.
 int64_t FileStore::HeaderCounter()
 {

@@ -59,6 +59,8 @@ private:
     // The SQL for the change column, or nothing where the book keeps none.
     std::string ChangedColumn(const char* sql) const;
     [[noreturn]] void FailWith(const OdbcError& error);
+    // What a failed connection attempt means for the user.
+    static WORD ConnectStatus(const OdbcError& error);
     OdbcStatement& Sql(const std::string& sql);
 
     std::string connection_;

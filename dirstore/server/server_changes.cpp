@@ -1,0 +1,77 @@
+// What a server phone book tells of its changes: each write's revision, the rows a pack
+// removed, and the revision from which on both are complete.
+#include <algorithm>
+
+#include "dirstore.h"
+#include "server/server_store.h"
+
+namespace dirstore {
+
+void ServerStore::RemoveRows(const std::vector<int64_t>& rows)
+{
+    for (int64_t row : rows) {
+        OdbcStatement& query =
+            Sql(TellsChanges() ? "WITH removed AS (DELETE FROM phone_book_entries WHERE id = ? AND marked = 1 RETURNING id),"
+                                 " told AS (INSERT INTO phone_book_removed (id, revision) SELECT id, ? FROM removed)"
+                                 " SELECT count(*) FROM removed"
+                               : "WITH removed AS (DELETE FROM phone_book_entries WHERE id = ? AND marked = 1 RETURNING id)"
+                                 " SELECT count(*) FROM removed");
+        query.Bind(row);
+        if (TellsChanges())
+            query.Bind(committing_);
+        query.Execute();
+        bool removed = query.Fetch() && query.Int(1) == 1;
+        query.Close();
+        if (!removed)
+            Fail(DIRSTORE_DAMAGED);
+    }
+    if (TellsChanges() && !rows.empty()) {
+        // What was removed long ago is forgotten, and with it the changes told before then.
+        int64_t forgotten = committing_ - kRemovedRowsKept;
+        Sql("DELETE FROM phone_book_removed WHERE revision <= ?").Bind(forgotten).Execute().Close();
+        Sql("UPDATE phone_book SET changes_told_since = greatest(changes_told_since, ?)")
+            .Bind(forgotten)
+            .Execute()
+            .Close();
+    }
+}
+
+std::string ServerStore::ChangedColumn(const char* sql) const
+{
+    return TellsChanges() ? sql : "";
+}
+
+bool ServerStore::ChangesSince(int64_t revision, size_t most, std::vector<int64_t>* changed,
+                               std::vector<int64_t>* removed)
+{
+    if (!TellsChanges())
+        return false;
+    OdbcStatement& told = Sql("SELECT changes_told_since FROM phone_book").Execute();
+    bool complete = told.Fetch() && told.Int(1) <= revision;
+    told.Close();
+    if (!complete)
+        return false;
+    changed->clear();
+    removed->clear();
+    // In the index's order, so that the plan walks the index even where the table's
+    // statistics are not made yet (a table just filled looks to the planner as if most
+    // rows matched).
+    OdbcStatement& rows = Sql("SELECT id FROM phone_book_entries WHERE changed > ? ORDER BY changed LIMIT ?")
+                              .Bind(revision)
+                              .Bind(static_cast<int64_t>(most) + 1)
+                              .Execute();
+    while (rows.Fetch())
+        changed->push_back(rows.Int(1));
+    rows.Close();
+    OdbcStatement& gone = Sql("SELECT id FROM phone_book_removed WHERE revision > ?").Bind(revision).Execute();
+    while (gone.Fetch())
+        removed->push_back(gone.Int(1));
+    gone.Close();
+    if (changed->size() + removed->size() > most)
+        return false;
+    std::sort(changed->begin(), changed->end());
+    std::sort(removed->begin(), removed->end());
+    return true;
+}
+
+}  // namespace dirstore

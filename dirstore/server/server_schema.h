@@ -1,0 +1,32 @@
+// What the server backend's parts share: the tags' indexes and the key columns.
+#pragma once
+
+#include <string>
+
+#include "core/store.h"
+#include "server/odbc_connection.h"
+
+namespace dirstore {
+// The backend's own: another backend has its own of the same names.
+namespace server_schema {
+
+struct TagInfo {
+    const char* index;
+    const char* create;
+    const char* orderBy;
+};
+
+extern const TagInfo kTags[3];
+const TagInfo& TagOf(Order order);
+extern const char* const kColumns[4];
+
+// A key column as read: up to a key's 64 bytes, and the length the driver gave.
+struct KeyColumn {
+    char bytes[64];
+    SQLLEN length;
+};
+// A key column's bytes (at most a key's 64).
+std::string KeyAt(OdbcStatement& row, SQLUSMALLINT column);
+
+}  // namespace server_schema
+}  // namespace dirstore
