@@ -1,6 +1,9 @@
 // The store's C surface: each export runs its work and turns any failure into a status.
+#include <exception>
+#include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "core/book.h"
 #include "dirstore.h"
@@ -15,28 +18,67 @@ using dirstore::StoreLock;
 
 namespace {
 
+// True on a thread while READPHONEBOOKENTRIES's callback runs there: it may not call the store.
+thread_local bool insideRecordCallback = false;
+
+class InsideRecordCallback {
+public:
+    InsideRecordCallback() { insideRecordCallback = true; }
+    ~InsideRecordCallback() { insideRecordCallback = false; }
+};
+
+WORD StatusOf(const std::exception_ptr& failure) noexcept
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const dirstore::StoreError& error) {
+        return error.status;
+    } catch (const std::bad_alloc&) {
+        return DIRSTORE_OUT_OF_MEMORY;
+    } catch (...) {
+        return DIRSTORE_UNEXPECTED;
+    }
+}
+
+// A failure's status, with the book it concerns kept for its message.
+WORD Remembered(const char* path, WORD status) noexcept
+{
+    StoreLock turn;
+    dirstore::RememberFailure(path, status);
+    return status;
+}
+
 template <typename Work>
 WORD Run(const char* path, Work&& work) noexcept
 {
     StoreLock turn;
-    WORD status;
     // Words noted by an earlier call belong to it.
     dirstore::NoteDriverWords(std::string());
+    WORD status;
     try {
-        // The records READPHONEBOOKENTRIES hands out are read inside its transaction.
-        if (dirstore::InRecordCallback())
+        if (insideRecordCallback)
             dirstore::Fail(DIRSTORE_BAD_ARGUMENT);
         work();
         return DIRSTORE_OK;
-    } catch (const dirstore::StoreError& error) {
-        status = error.status;
-    } catch (const std::bad_alloc&) {
-        status = DIRSTORE_OUT_OF_MEMORY;
     } catch (...) {
-        status = DIRSTORE_UNEXPECTED;
+        status = StatusOf(std::current_exception());
     }
     dirstore::RememberFailure(path, status);
     return status;
+}
+
+// Hands the caller what a call read, with the store's lock given back: a callback may wait
+// on a person or on output, and meanwhile the store's other calls and its closing of idle
+// books go on.
+template <typename Work>
+WORD Deliver(const char* path, Work&& work) noexcept
+{
+    try {
+        work();
+        return DIRSTORE_OK;
+    } catch (...) {
+        return Remembered(path, StatusOf(std::current_exception()));
+    }
 }
 
 Order RequireOrder(const char* tag)
@@ -113,10 +155,12 @@ const char* WINAPI GETPHONEBOOKFIELD(WORD index)
 WORD WINAPI TELVANEENUMENTRIES(const char* path, PhoneBookEnumProc callback, const char* field1,
                                const char* field2, const char* tag)
 {
-    return Run(path, [&] {
+    std::unique_ptr<dirstore::BufferedListing> read;
+    WORD status = Run(path, [&] {
         ListingArguments listing = RequireListing(reinterpret_cast<const void*>(callback), field1, field2, tag);
-        OpenStore(path).Enumerate(listing.order, listing.first, listing.second, callback);
+        read = OpenStore(path).Enumerate(listing.order, listing.first, listing.second);
     });
+    return status ? status : Deliver(path, [&] { read->Deliver(callback); });
 }
 
 WORD WINAPI GETPHONEBOOKENTRY(const char* path, DWORD position, PhoneBookRecord* record, const char* tag)
@@ -197,11 +241,28 @@ WORD WINAPI CHECKPHONEBOOK(const char* path)
 
 WORD WINAPI READPHONEBOOKENTRIES(const char* path, PhoneBookRecordProc callback, void* context)
 {
-    return Run(path, [&] {
-        if (!callback)
-            dirstore::Fail(DIRSTORE_BAD_ARGUMENT);
-        OpenStore(path).ReadAll(callback, context);
-    });
+    dirstore::WholeReading reading;
+    std::vector<dirstore::ReadEntry> part;
+    for (bool more = true; more;) {
+        WORD status = Run(path, [&] {
+            if (!callback)
+                dirstore::Fail(DIRSTORE_BAD_ARGUMENT);
+            more = OpenStore(path).ReadPart(&reading, &part);
+        });
+        if (status)
+            return status;
+        DWORD position = static_cast<DWORD>(reading.done - part.size());
+        status = Deliver(path, [&] {
+            InsideRecordCallback inside;
+            for (const dirstore::ReadEntry& entry : part) {
+                if (callback(context, ++position, entry.flag, entry.status, entry.recordId.c_str(), &entry.record) != 0)
+                    dirstore::Fail(DIRSTORE_LISTING_STOPPED);
+            }
+        });
+        if (status)
+            return status;
+    }
+    return reading.damaged ? Remembered(path, DIRSTORE_DAMAGED) : DIRSTORE_OK;
 }
 
 WORD WINAPI SAVEPHONEBOOKENTRIESIFUNCHANGED(const char* path, const PhoneBookRecord* records, DWORD count)
@@ -227,10 +288,12 @@ WORD WINAPI HASPHONEBOOKCHANGED(const char* path, BOOL* changed)
 WORD WINAPI ENUMPHONEBOOKCHANGES(const char* path, PhoneBookChangeProc callback, const char* field1,
                                  const char* field2, const char* tag)
 {
-    return Run(path, [&] {
+    dirstore::ToldChanges told;
+    WORD status = Run(path, [&] {
         ListingArguments listing = RequireListing(reinterpret_cast<const void*>(callback), field1, field2, tag);
-        OpenStore(path).ListChanges(listing.order, listing.first, listing.second, callback);
+        told = OpenStore(path).ListChanges(listing.order, listing.first, listing.second);
     });
+    return status ? status : Deliver(path, [&] { told.Deliver(callback); });
 }
 
 int WINAPI SHOWPHONEBOOKERRORMESSAGE(HWND window, WORD status)

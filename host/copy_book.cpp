@@ -84,7 +84,13 @@ int Copy(const char* from, const char* to)
         return 1;
     }
     Reading reading;
-    WORD status = READPHONEBOOKENTRIES(from, CollectRecord, &reading);
+    // A big book is read in parts; a change of another program between two is read again.
+    const int kReadAttempts = 5;
+    WORD status = DIRSTORE_CHANGED_ELSEWHERE;
+    for (int attempt = 0; attempt < kReadAttempts && status == DIRSTORE_CHANGED_ELSEWHERE; ++attempt) {
+        reading = Reading();
+        status = READPHONEBOOKENTRIES(from, CollectRecord, &reading);
+    }
     if (reading.damaged)
         return Failed(from, reading.damaged);
     if (status)

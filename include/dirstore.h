@@ -84,7 +84,9 @@ WORD WINAPI ADDTAGS(const char* path);
 const char* WINAPI GETPHONEBOOKTAG(WORD index);
 /* 0 record ID, 1 last name, 2 first name, 3 company; "" for any other index. */
 const char* WINAPI GETPHONEBOOKFIELD(WORD index);
-/* Lists every entry, marked ones included, in the tag's order (null: physical order). */
+/* Lists every entry, marked ones included, in the tag's order (null: physical order). The
+   listing is read whole first and handed to the callback with the store's lock given back:
+   the callback may call the store, or wait on the user, while other threads use it. */
 WORD WINAPI TELVANEENUMENTRIES(const char* path, PhoneBookEnumProc callback, const char* field1,
                                const char* field2, const char* tag);
 /* The entry at a position of the tag's order, or at a physical position when tag is null. */
@@ -120,11 +122,14 @@ WORD WINAPI CHECKPHONEBOOK(const char* path);
 typedef WORD(WINAPI* PhoneBookRecordProc)(void* context, DWORD position, WORD flag, WORD status,
                                          const char* recordId, const PhoneBookRecord* record);
 
-/* Reads every entry of the book in one read of it (one read transaction: what the
-   callback sees is one state of the book), verified as GETPHONEBOOKENTRY verifies.
-   Renews this program's baseline of the book, as a listing does. Returns 0, or
-   DIRSTORE_DAMAGED after every entry was delivered when one of them was damaged, or the
-   status that stopped it. */
+/* Reads every entry of the book, verified as GETPHONEBOOKENTRY verifies, in parts of a
+   few thousand entries: each part is read in a transaction of its own and handed to the
+   callback with nothing of the book held, so that other programs may change it meanwhile.
+   What the callback sees is one state of the book: a change of another program between
+   two parts stops the reading with DIRSTORE_CHANGED_ELSEWHERE (read it again), and no
+   entry is ever handed over twice. Renews this program's baseline of the book, as a
+   listing does. Returns 0, or DIRSTORE_DAMAGED after every entry was delivered when one of
+   them was damaged, or the status that stopped it. */
 WORD WINAPI READPHONEBOOKENTRIES(const char* path, PhoneBookRecordProc callback, void* context);
 
 /* Saves as SAVEPHONEBOOKENTRIES does, all in one change, but only when no other program
@@ -150,7 +155,8 @@ WORD WINAPI RELEASEPHONEBOOK(const char* path);
    returns 0, positions are current, as after an enumeration. When the book changed too much
    to tell (many changes, another tag or other fields than the last listing's, this
    program's own change since, a contacts file read anew), the callback is called once with
-   PHONEBOOK_CHANGE_RELIST: list the entries again. Nothing changed: no call. */
+   PHONEBOOK_CHANGE_RELIST: list the entries again. Nothing changed: no call. The edits are
+   handed over, as a listing is, with the store's lock given back. */
 #define PHONEBOOK_CHANGE_RELIST 0
 /* The entry at position left the listing. */
 #define PHONEBOOK_CHANGE_REMOVE 1

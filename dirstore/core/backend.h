@@ -85,11 +85,17 @@ public:
     virtual void List(Order order, Field first, Field second, BufferedListing& listing) = 0;
     // False when there is no such row; a mark that is neither 0 nor 1 is damage.
     virtual bool ReadRow(int64_t row, StoredRow* stored) = 0;
-    // Every row the table holds in physical order, each given to visit; one read of the
-    // whole table where the backend can, by default a ReadRow for each row of Rows.
-    virtual void ScanRows(const RowVisitor& visit)
+    // The rows the table holds after row id after, in physical order, at most most of them
+    // (0: all), each given to visit; one read of the table where the backend can, by
+    // default a ReadRow for each row of Rows.
+    virtual void ScanRows(int64_t after, size_t most, const RowVisitor& visit)
     {
+        size_t given = 0;
         for (int64_t row : Rows(Order::Physical)) {
+            if (row <= after)
+                continue;
+            if (most && given++ == most)
+                return;
             StoredRow stored;
             WORD status = ReadRowStatus(row, &stored);
             visit(row, stored, status);

@@ -11,22 +11,9 @@
 namespace dirstore {
 namespace {
 
-bool insideRecordCallback = false;
-
-class InsideRecordCallback {
-public:
-    InsideRecordCallback() { insideRecordCallback = true; }
-    ~InsideRecordCallback() { insideRecordCallback = false; }
-};
-
 const Order kTags[] = {Order::RecordId, Order::Name, Order::Company};
 
 }  // namespace
-
-bool InRecordCallback()
-{
-    return insideRecordCallback;
-}
 
 void Book::Attach(std::unique_ptr<Backend> backend, bool readOnlyAttribute)
 {
@@ -40,7 +27,6 @@ void Book::Transact(bool writing, Work&& work)
     // A book seen damaged is not written until a check finds it sound.
     if (writing && damaged_)
         Fail(DIRSTORE_DAMAGED);
-    delivered_ = false;
     for (int attempt = 1;; ++attempt) {
         bool committing = false;
         try {
@@ -68,7 +54,7 @@ void Book::Transact(bool writing, Work&& work)
             orders_.Forget(false);
             try {
                 // A commit cut off may have been made: never made twice.
-                backend_->Abandon(attempt == 1 && !committing && !delivered_);
+                backend_->Abandon(attempt == 1 && !committing);
             } catch (const StoreError& error) {
                 if (error.status == DIRSTORE_DAMAGED)
                     damaged_ = true;
@@ -252,7 +238,7 @@ void Book::VerifyListing(Order order, const BufferedListing& listing)
         SampleAgainstRows(order, listing.Rowids(), listing.KeyHashes());
 }
 
-void Book::Enumerate(Order order, Field first, Field second, EntryCallback callback)
+std::unique_ptr<BufferedListing> Book::Enumerate(Order order, Field first, Field second)
 {
     std::unique_ptr<BufferedListing> listing;
     Transact(false, [&] {
@@ -265,8 +251,7 @@ void Book::Enumerate(Order order, Field first, Field second, EntryCallback callb
     });
     std::vector<uint32_t> keyHashes = listing->TakeKeyHashes();
     orders_.Set(order, listing->TakeRowids(), std::move(keyHashes));
-    // Only the listing's own memory from here on: the callback may use other books.
-    listing->Deliver(callback);
+    return listing;
 }
 
 void Book::Read(Order order, DWORD position, PhoneBookRecord* record)
@@ -383,61 +368,64 @@ void Book::SaveAllIfUnchanged(const PhoneBookRecord* records, size_t count)
     });
 }
 
-void Book::ReadAll(PhoneBookRecordProc callback, void* context)
+bool Book::ReadPart(WholeReading* reading, std::vector<ReadEntry>* part)
 {
-    bool damaged = false;
+    const size_t kPart = 2000;
+    bool more = false;
     Transact(false, [&] {
-        damaged = false;
+        part->clear();
+        if (reading->revision < 0) {
+            seen_.AdoptSeenRevision();
+            reading->revision = seenRevision_;
+        } else if (seenRevision_ != reading->revision) {
+            // One state of the book, or none: what was handed over is never handed again.
+            Fail(DIRSTORE_CHANGED_ELSEWHERE);
+        }
         const std::vector<int64_t>& rows = Rows(Order::Physical);
-        seen_.AdoptSeenRevision();
-        InsideRecordCallback inside;
-        size_t delivered = 0;
-        auto deliver = [&](const StoredRow& stored, WORD status) {
-            PhoneBookRecord record;
+        size_t from = reading->done, to = std::min(rows.size(), from + kPart);
+        part->reserve(to - from);
+        auto take = [&](const StoredRow& stored, WORD status) {
+            ReadEntry entry{stored.marked ? WORD(1) : WORD(0), status, stored.keys[0], {}};
             try {
                 if (status != DIRSTORE_OK)
                     Fail(status);
-                record = Verified(stored);
+                entry.record = Verified(stored);
             } catch (const StoreError& error) {
                 // This entry is damaged; the others still come.
-                status = error.status;
-                memset(&record, 0, sizeof record);
-                damaged = true;
+                entry.status = error.status;
+                memset(&entry.record, 0, sizeof entry.record);
+                reading->damaged = true;
             }
-            ++delivered;
-            delivered_ = true;
-            if (callback(context, static_cast<DWORD>(delivered), stored.marked ? 1 : 0, status, stored.keys[0].c_str(),
-                         &record) != 0)
-                Fail(DIRSTORE_LISTING_STOPPED);
+            part->push_back(std::move(entry));
         };
         // One scan while it gives the rows of the physical order; from where it stops
         // giving them each row is read by its id. A row the order lacks or skips means
         // that the order and the table disagree.
         bool following = true;
         try {
-            backend_->ScanRows([&](int64_t row, StoredRow& stored, WORD status) {
+            backend_->ScanRows(from ? rows[from - 1] : 0, to - from, [&](int64_t row, StoredRow& stored, WORD status) {
                 if (!following)
                     return;
-                following = delivered < rows.size() && row == rows[delivered];
+                following = from + part->size() < to && row == rows[from + part->size()];
                 if (following)
-                    deliver(stored, status);
+                    take(stored, status);
                 else
-                    damaged = true;
+                    reading->damaged = true;
             });
-        } catch (const StoreError& error) {
-            if (error.status == DIRSTORE_LISTING_STOPPED)
-                throw;
+        } catch (const StoreError&) {
+            reading->damaged = true;
         }
-        while (delivered < rows.size()) {
+        while (from + part->size() < to) {
             StoredRow stored;
-            WORD status = backend_->ReadRowStatus(rows[delivered], &stored);
-            deliver(stored, status);
+            WORD status = backend_->ReadRowStatus(rows[from + part->size()], &stored);
+            take(stored, status);
         }
+        more = to < rows.size();
     });
-    if (damaged) {
+    reading->done += part->size();
+    if (reading->damaged)
         damaged_ = true;
-        Fail(DIRSTORE_DAMAGED);
-    }
+    return more;
 }
 
 void Book::Check()
@@ -459,7 +447,7 @@ void Book::VerifyWhole()
     std::vector<int64_t> marked;
     size_t scanned = 0;
     // The table's rows in one scan: exactly the physical order's, each sound.
-    backend_->ScanRows([&](int64_t row, StoredRow& stored, WORD status) {
+    backend_->ScanRows(0, 0, [&](int64_t row, StoredRow& stored, WORD status) {
         if (status != DIRSTORE_OK)
             Fail(status);
         if (scanned == physical.size() || row != physical[scanned])
@@ -498,12 +486,13 @@ bool Book::ChangedSinceListing()
     return changed;
 }
 
-void Book::ListChanges(Order order, Field first, Field second, ChangeCallback callback)
+ToldChanges Book::ListChanges(Order order, Field first, Field second)
 {
-    std::unique_ptr<BufferedListing> changed;
-    std::vector<ListingEdit> edits;
+    ToldChanges told;
+    std::unique_ptr<BufferedListing>& changed = told.changed;
+    std::vector<ListingEdit>& edits = told.edits;
+    bool& relist = told.relist;
     ShownLines next;
-    bool relist = false;
     Transact(false, [&] {
         relist = false;
         changed.reset();
@@ -564,15 +553,11 @@ void Book::ListChanges(Order order, Field first, Field second, ChangeCallback ca
         }
         seen_.AdoptSeenRevision();
     });
-    if (relist) {
-        RequestRelist(callback);
-        return;
-    }
-    if (!changed)
-        return;
+    if (relist || !changed)
+        return told;
     lastListing_.Adopt(std::move(next));
     orders_.Set(order, lastListing_.Rows().rows, lastListing_.Rows().keyHashes);
-    DeliverEdits(edits, *changed, callback);
+    return told;
 }
 
 }  // namespace dirstore

@@ -15,6 +15,8 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "core/backend.h"
 #include "dirstore.h"
@@ -24,6 +26,23 @@
 #include "core/store.h"
 
 namespace dirstore {
+
+// One entry of a whole reading: its mark, DIRSTORE_OK or the status of what kept its record
+// from being read (then all zeros), and the record ID its key holds.
+struct ReadEntry {
+    WORD flag;
+    WORD status;
+    std::string recordId;
+    PhoneBookRecord record;
+};
+
+// Where a whole reading is: the revision it reads, how many entries it read, and whether
+// one of them was damaged.
+struct WholeReading {
+    int64_t revision = -1;
+    size_t done = 0;
+    bool damaged = false;
+};
 
 class Book {
 public:
@@ -42,9 +61,9 @@ public:
     bool HasTag(Order order);
     void AddTags();
 
-    // Every entry, marked ones included (flag 1), in the order; the callback may call the
-    // store again, so it runs only after the book's own reading is done.
-    void Enumerate(Order order, Field first, Field second, EntryCallback callback);
+    // Every entry, marked ones included (flag 1), in the order, read whole for the caller
+    // to deliver once the store's lock is given back.
+    std::unique_ptr<BufferedListing> Enumerate(Order order, Field first, Field second);
     void Read(Order order, DWORD position, PhoneBookRecord* record);
     // The physical position of the first unmarked entry whose record ID is exactly this;
     // the physical order's positions are then current, a tag's only after a listing or count.
@@ -60,9 +79,11 @@ public:
     void SaveAll(const PhoneBookRecord* records, size_t count);
     // The same, only while no other program changed the book since its positions were taken.
     void SaveAllIfUnchanged(const PhoneBookRecord* records, size_t count);
-    // Every entry in physical order, verified, in one read of the book; the callback must
-    // not call the store. DIRSTORE_DAMAGED at the end when an entry was damaged.
-    void ReadAll(PhoneBookRecordProc callback, void* context);
+    // The next part of a reading of every entry in physical order, verified, read in a
+    // transaction of its own; false when it was the last. Every part is of the state of
+    // the book the first was read in: a change between two fails the reading with
+    // DIRSTORE_CHANGED_ELSEWHERE, so that no entry is handed over twice.
+    bool ReadPart(WholeReading* reading, std::vector<ReadEntry>* part);
     // Reads the whole book (VerifyWhole); one found sound may be written again.
     void Check();
 
@@ -71,7 +92,7 @@ public:
     bool ChangedSinceListing();
     // What changed since the last listing, as edits of it in that order with those fields
     // (ENUMPHONEBOOKCHANGES); afterwards positions are current.
-    void ListChanges(Order order, Field first, Field second, ChangeCallback callback);
+    ToldChanges ListChanges(Order order, Field first, Field second);
 
 private:
     // Runs work as one transaction: its revision seen, committed, or ended and failed; once
@@ -105,13 +126,10 @@ private:
     SeenRevisions seen_;
     bool damaged_ = false;  // seen damaged since the last check that found it sound
     bool doubted_ = false;  // not known to be the file last seen, since the last whole check
-    bool delivered_ = false;  // this call gave the caller entries: it is never run again
     std::optional<BookState> lastState_;
     LastListing lastListing_;
     int64_t seenRevision_ = -1;  // in the last transaction
 };
 
-// True while ReadAll's callback runs: the exports refuse every call then.
-bool InRecordCallback();
 
 }  // namespace dirstore

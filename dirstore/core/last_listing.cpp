@@ -185,14 +185,13 @@ bool LastListing::Update(int64_t revision, const BufferedListing& changed, const
     return true;
 }
 
-void RequestRelist(ChangeCallback callback)
+void ToldChanges::Deliver(ChangeCallback callback) const
 {
-    if (callback(PHONEBOOK_CHANGE_RELIST, 0, nullptr, nullptr, nullptr, 0) != 0)
-        Fail(DIRSTORE_LISTING_STOPPED);
-}
-
-void DeliverEdits(const std::vector<ListingEdit>& edits, const BufferedListing& changed, ChangeCallback callback)
-{
+    if (relist) {
+        if (callback(PHONEBOOK_CHANGE_RELIST, 0, nullptr, nullptr, nullptr, 0) != 0)
+            Fail(DIRSTORE_LISTING_STOPPED);
+        return;
+    }
     std::string first, second;
     for (const ListingEdit& edit : edits) {
         WORD status;
@@ -200,11 +199,11 @@ void DeliverEdits(const std::vector<ListingEdit>& edits, const BufferedListing& 
             status = callback(edit.change, edit.position, nullptr, nullptr, nullptr, 0);
         } else {
             // Writable copies, as a listing gives.
-            const char* texts[2] = {changed.First(edit.row), changed.Second(edit.row)};
-            first.assign(texts[0] ? texts[0] : "", texts[0] ? changed.FirstSize() : 1);
-            second.assign(texts[1] ? texts[1] : "", texts[1] ? changed.SecondSize() : 1);
+            const char* texts[2] = {changed->First(edit.row), changed->Second(edit.row)};
+            first.assign(texts[0] ? texts[0] : "", texts[0] ? changed->FirstSize() : 1);
+            second.assign(texts[1] ? texts[1] : "", texts[1] ? changed->SecondSize() : 1);
             status = callback(edit.change, edit.position, &first[0], texts[1] ? &second[0] : nullptr,
-                              edit.recordId.c_str(), changed.Flag(edit.row));
+                              edit.recordId.c_str(), changed->Flag(edit.row));
         }
         if (status != 0)
             Fail(DIRSTORE_LISTING_STOPPED);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -66,9 +67,16 @@ private:
     ShownLines listed_;
 };
 
-// Tells the caller to list the book again; a callback's refusal is a stopped listing.
-void RequestRelist(ChangeCallback callback);
-// Calls back once an edit with the changed rows' texts.
-void DeliverEdits(const std::vector<ListingEdit>& edits, const BufferedListing& changed, ChangeCallback callback);
+// What changed since the last listing, as the caller is told it: a relist, or the edits
+// with the changed rows' texts (none when nothing changed).
+struct ToldChanges {
+    bool relist = false;
+    std::vector<ListingEdit> edits;
+    std::unique_ptr<BufferedListing> changed;
+
+    // Calls back once an edit, or once for the relist; a callback's refusal is a stopped
+    // listing.
+    void Deliver(ChangeCallback callback) const;
+};
 
 }  // namespace dirstore

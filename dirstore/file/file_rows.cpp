@@ -219,10 +219,11 @@ bool FileStore::ReadRow(int64_t row, StoredRow* stored)
 }
 
 // The table walked once in rowid order, which is its own.
-void FileStore::ScanRows(const RowVisitor& visit)
+void FileStore::ScanRows(int64_t after, size_t most, const RowVisitor& visit)
 {
     WholeFileMapping mapping(db_);
-    Query query(Sql(RowSql("ORDER BY id")));
+    Query query(Sql(RowSql("WHERE id > ?1 ORDER BY id LIMIT ?2")));
+    query.Bind(1, after).Bind(2, most ? static_cast<int64_t>(most) : -1);
     StoredRow stored;
     while (query.Step()) {
         WORD status = RowColumns(query, &stored) ? DIRSTORE_OK : DIRSTORE_DAMAGED;

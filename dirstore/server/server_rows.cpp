@@ -1,7 +1,6 @@
 // A server phone book's rows: the orders, listings, reads and writes of entries.
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 #include "dirstore.h"
 #include "core/record_keys.h"
@@ -93,21 +92,28 @@ bool ServerStore::ReadRow(int64_t row, StoredRow* stored)
 
 // The driver takes a whole result at once, so the rows come a page at a time, each page
 // after the last row of the one before, all in the transaction's one view of the table.
-void ServerStore::ScanRows(const RowVisitor& visit)
+void ServerStore::ScanRows(int64_t after, size_t most, const RowVisitor& visit)
 {
-    const int64_t kPage = 1000;
+    // In pages, so that the driver never holds a whole table's result.
+    const size_t kPage = 1000;
     OdbcStatement& query =
-        Sql(std::string(kRowColumns) + " FROM phone_book_entries WHERE id > ? ORDER BY id LIMIT " + std::to_string(kPage));
+        Sql(std::string(kRowColumns) + " FROM phone_book_entries WHERE id > ? ORDER BY id LIMIT ?");
     StoredRow stored;
-    int64_t after = std::numeric_limits<int64_t>::min();
-    for (int64_t got = kPage; got == kPage;) {
-        query.Bind(after).Execute();
-        for (got = 0; query.Fetch(); ++got) {
+    for (size_t given = 0;;) {
+        size_t page = most ? std::min(kPage, most - given) : kPage;
+        if (page == 0)
+            return;
+        query.Bind(after).Bind(static_cast<int64_t>(page)).Execute();
+        size_t got = 0;
+        for (; query.Fetch(); ++got) {
             WORD status = RowColumns(query, &stored) ? DIRSTORE_OK : DIRSTORE_DAMAGED;
             after = query.Int(8);
             visit(after, stored, status);
         }
         query.Close();
+        given += got;
+        if (got < page)
+            return;
     }
 }
 

@@ -245,3 +245,45 @@ TEST(DirstoreWholeContactsFile, aDamagedOneIsDamagedWithItsLineAndFaultInTheMess
               std::string::npos)
         << dirstore::StatusMessage(DIRSTORE_DAMAGED);
 }
+
+namespace {
+
+struct Handed {
+    std::string path;
+    std::vector<DWORD> positions;
+    unsigned otherProgram = 99;
+};
+
+// At the tenth entry another program adds one: nothing of the store is held meanwhile.
+WORD WINAPI AddElsewhereAtTenth(void* context, DWORD position, WORD, WORD, const char*, const PhoneBookRecord*)
+{
+    auto* handed = static_cast<Handed*>(context);
+    handed->positions.push_back(position);
+    if (handed->positions.size() == 10)
+        handed->otherProgram = RunOtherProgram("add", handed->path, "Elsewhere");
+    return 0;
+}
+
+}  // namespace
+
+// Entries are handed over with no lock of the book held, so that another program may save
+// meanwhile; a change that lands between two parts of the reading fails it, with no entry
+// handed over twice.
+TEST_P(DirstoreWholeBook, anotherProgramSavesWhileEntriesAreHandedOverAndNoEntryComesTwice)
+{
+    for (DWORD entries : {20u, 4500u}) {
+        SCOPED_TRACE(entries);
+        std::string path = BookPath(("handed" + std::to_string(entries) + ".pbk").c_str());
+        std::vector<PhoneBookRecord> records;
+        for (DWORD i = 0; i < entries; ++i)
+            records.push_back(Entry(("H" + std::to_string(i)).c_str()));
+        ASSERT_EQ(SAVEPHONEBOOKENTRIES(path.c_str(), records.data(), entries), DIRSTORE_OK);
+        Handed handed{path, {}};
+        WORD status = READPHONEBOOKENTRIES(path.c_str(), AddElsewhereAtTenth, &handed);
+        EXPECT_EQ(handed.otherProgram, 0u) << "the other program's add failed while entries were handed over";
+        EXPECT_EQ(status, entries == 20 ? DIRSTORE_OK : DIRSTORE_CHANGED_ELSEWHERE);
+        for (size_t i = 0; i < handed.positions.size(); ++i)
+            ASSERT_EQ(handed.positions[i], i + 1) << "an entry came twice or out of order";
+        EXPECT_EQ(handed.positions.size() == entries, entries == 20);
+    }
+}

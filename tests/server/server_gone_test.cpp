@@ -175,35 +175,30 @@ struct Delivered {
     std::vector<DWORD> positions;
 };
 
-// Cuts the connection, when there is a relay, as the tenth entry comes in: between two
-// pages of the reading.
+// Cuts the connection as the tenth entry comes in, so that the reading's next part finds
+// it lost.
 WORD WINAPI CutAtTenth(void* context, DWORD position, WORD, WORD, const char*, const PhoneBookRecord*)
 {
     auto* delivered = static_cast<Delivered*>(context);
     delivered->positions.push_back(position);
-    if (delivered->relay && delivered->positions.size() == 10)
+    if (delivered->positions.size() == 10)
         delivered->relay->Cut();
     return 0;
 }
 
 }  // namespace
 
-// Once an entry was handed over, a lost connection fails the reading: it is never run again
-// from the start, which would hand every entry over twice.
-TEST_F(ServerGone, aConnectionLostDuringAWholeReadFailsItAndNoEntryComesTwice)
+// A whole reading is handed over in parts, each read in a transaction of its own: a
+// connection lost between two is made again for the next part, and no entry comes twice.
+TEST_F(ServerGone, aConnectionLostDuringAWholeReadIsMadeAgainAndNoEntryComesTwice)
 {
     std::vector<PhoneBookRecord> many;
-    for (int i = 0; i < 1500; ++i)
+    for (int i = 0; i < 4500; ++i)
         many.push_back(Entry(("M" + std::to_string(i)).c_str()));
     ASSERT_EQ(SAVEPHONEBOOKENTRIES(path_.c_str(), many.data(), static_cast<DWORD>(many.size())), DIRSTORE_OK);
     Delivered delivered{relay_.get(), {}};
-    EXPECT_EQ(READPHONEBOOKENTRIES(path_.c_str(), CutAtTenth, &delivered), DIRSTORE_SERVER_UNREACHABLE);
+    EXPECT_EQ(READPHONEBOOKENTRIES(path_.c_str(), CutAtTenth, &delivered), DIRSTORE_OK);
+    ASSERT_EQ(delivered.positions.size(), 4503u);
     for (size_t i = 0; i < delivered.positions.size(); ++i)
         ASSERT_EQ(delivered.positions[i], i + 1) << "an entry came twice or out of order";
-    EXPECT_LT(delivered.positions.size(), 1503u);
-    // The next reading works on a new connection.
-    delivered.relay = nullptr;
-    delivered.positions.clear();
-    EXPECT_EQ(READPHONEBOOKENTRIES(path_.c_str(), CutAtTenth, &delivered), DIRSTORE_OK);
-    EXPECT_EQ(delivered.positions.size(), 1503u);
 }

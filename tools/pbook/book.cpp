@@ -92,7 +92,16 @@ WORD ReadBook(const FileName& book, BookContents* contents, Progress* progress)
         return status;
     contents->entries.reserve(count);
     Reading reading{&book, contents, progress, count, false, nullptr};
-    status = READPHONEBOOKENTRIES(book.ansi.c_str(), CollectEntry, &reading);
+    // A big book is read in parts; a change of another program between two is read again.
+    const int kReadAttempts = 5;
+    status = DIRSTORE_CHANGED_ELSEWHERE;
+    for (int attempt = 0; attempt < kReadAttempts && status == DIRSTORE_CHANGED_ELSEWHERE && !reading.failure;
+         ++attempt) {
+        contents->entries.clear();
+        contents->marked = 0;
+        reading.damageSeen = false;
+        status = READPHONEBOOKENTRIES(book.ansi.c_str(), CollectEntry, &reading);
+    }
     if (progress)
         progress->Clear();
     if (reading.failure)
