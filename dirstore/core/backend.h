@@ -129,14 +129,15 @@ public:
     virtual void AddTags() = 0;
     // The backend's own check of what keeps the rows; the core checks the rows after it.
     virtual void CheckIntegrity() = 0;
-    // The rows written or marked after revision, and those a pack removed after it, each
-    // sorted; false when the book does not tell its changes that far back (or at all), or
-    // when more than most rows changed.
-    virtual bool ChangesSince(int64_t /*revision*/, size_t /*most*/, std::vector<int64_t>* /*changed*/,
-                              std::vector<int64_t>* /*removed*/)
-    {
-        return false;
-    }
+    // Whether the book tells every change after revision row by row.
+    virtual bool TellsChangesSince(int64_t /*revision*/) { return false; }
+    // The rows written or marked after revision, at most limit of them, in any order.
+    virtual std::vector<int64_t> RowsChangedSince(int64_t /*revision*/, size_t /*limit*/) { return {}; }
+    // The rows a pack removed after revision, in any order.
+    virtual std::vector<int64_t> RowsRemovedSince(int64_t /*revision*/) { return {}; }
+    // The two, each sorted; false when the book does not tell its changes that far back (or
+    // at all), or when more than most rows changed.
+    bool ChangesSince(int64_t revision, size_t most, std::vector<int64_t>* changed, std::vector<int64_t>* removed);
 };
 
 }  // namespace dirstore

@@ -1,7 +1,5 @@
 // What the file backend tells of its changes: each write's revision, the rows a pack
 // removed, and the revision from which on both are complete.
-#include <algorithm>
-
 #include "dirstore.h"
 #include "file/file_schema.h"
 #include "file/file_store.h"
@@ -54,34 +52,33 @@ void FileStore::RemoveRows(const std::vector<int64_t>& rows)
     ChecksumOldEntries();
 }
 
-bool FileStore::ChangesSince(int64_t revision, size_t most, std::vector<int64_t>* changed, std::vector<int64_t>* removed)
+// Another file in its place, WAL mode's own numbers, or a book that keeps no changes.
+bool FileStore::TellsChangesSince(int64_t revision)
 {
-    // Another file in its place, WAL mode's own numbers, or a book that keeps no changes.
     if (walConnection_ || version_ < 3 || (revision & ~kCounterMask) != identity_)
         return false;
-    int64_t since = revision & kCounterMask;
-    {
-        Query told(Sql("SELECT since FROM changes_told"));
-        if (!told.Step() || told.Int(0) > since)
-            return false;
-    }
-    changed->clear();
-    removed->clear();
-    {
-        Query rows(Sql("SELECT id FROM entries WHERE changed > ?1 LIMIT ?2"));
-        rows.Bind(1, since).Bind(2, static_cast<int64_t>(most) + 1);
-        while (rows.Step())
-            changed->push_back(rows.Int(0));
-    }
-    Query rows(Sql("SELECT id FROM removed_rows WHERE revision > ?1"));
-    rows.Bind(1, since);
+    Query told(Sql("SELECT since FROM changes_told"));
+    return told.Step() && told.Int(0) <= (revision & kCounterMask);
+}
+
+std::vector<int64_t> FileStore::RowsChangedSince(int64_t revision, size_t limit)
+{
+    std::vector<int64_t> changed;
+    Query rows(Sql("SELECT id FROM entries WHERE changed > ?1 LIMIT ?2"));
+    rows.Bind(1, revision & kCounterMask).Bind(2, static_cast<int64_t>(limit));
     while (rows.Step())
-        removed->push_back(rows.Int(0));
-    if (changed->size() + removed->size() > most)
-        return false;
-    std::sort(changed->begin(), changed->end());
-    std::sort(removed->begin(), removed->end());
-    return true;
+        changed.push_back(rows.Int(0));
+    return changed;
+}
+
+std::vector<int64_t> FileStore::RowsRemovedSince(int64_t revision)
+{
+    std::vector<int64_t> removed;
+    Query rows(Sql("SELECT id FROM removed_rows WHERE revision > ?1"));
+    rows.Bind(1, revision & kCounterMask);
+    while (rows.Step())
+        removed.push_back(rows.Int(0));
+    return removed;
 }
 
 }  // namespace dirstore

@@ -56,8 +56,9 @@ public:
     bool HasTag(Order order) override;
     void AddTags() override;
     void CheckIntegrity() override;
-    bool ChangesSince(int64_t revision, size_t most, std::vector<int64_t>* changed,
-                      std::vector<int64_t>* removed) override;
+    bool TellsChangesSince(int64_t revision) override;
+    std::vector<int64_t> RowsChangedSince(int64_t revision, size_t limit) override;
+    std::vector<int64_t> RowsRemovedSince(int64_t revision) override;
 
 private:
     void Connect();

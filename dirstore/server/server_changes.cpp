@@ -1,7 +1,5 @@
 // What a server phone book tells of its changes: each write's revision, the rows a pack
 // removed, and the revision from which on both are complete.
-#include <algorithm>
-
 #include "dirstore.h"
 #include "server/server_store.h"
 
@@ -41,37 +39,40 @@ std::string ServerStore::ChangedColumn(const char* sql) const
     return TellsChanges() ? sql : "";
 }
 
-bool ServerStore::ChangesSince(int64_t revision, size_t most, std::vector<int64_t>* changed,
-                               std::vector<int64_t>* removed)
+bool ServerStore::TellsChangesSince(int64_t revision)
 {
     if (!TellsChanges())
         return false;
     OdbcStatement& told = Sql("SELECT changes_told_since FROM phone_book").Execute();
     bool complete = told.Fetch() && told.Int(1) <= revision;
     told.Close();
-    if (!complete)
-        return false;
-    changed->clear();
-    removed->clear();
+    return complete;
+}
+
+std::vector<int64_t> ServerStore::RowsChangedSince(int64_t revision, size_t limit)
+{
     // In the index's order, so that the plan walks the index even where the table's
     // statistics are not made yet (a table just filled looks to the planner as if most
     // rows matched).
+    std::vector<int64_t> changed;
     OdbcStatement& rows = Sql("SELECT id FROM phone_book_entries WHERE changed > ? ORDER BY changed LIMIT ?")
                               .Bind(revision)
-                              .Bind(static_cast<int64_t>(most) + 1)
+                              .Bind(static_cast<int64_t>(limit))
                               .Execute();
     while (rows.Fetch())
-        changed->push_back(rows.Int(1));
+        changed.push_back(rows.Int(1));
     rows.Close();
+    return changed;
+}
+
+std::vector<int64_t> ServerStore::RowsRemovedSince(int64_t revision)
+{
+    std::vector<int64_t> removed;
     OdbcStatement& gone = Sql("SELECT id FROM phone_book_removed WHERE revision > ?").Bind(revision).Execute();
     while (gone.Fetch())
-        removed->push_back(gone.Int(1));
+        removed.push_back(gone.Int(1));
     gone.Close();
-    if (changed->size() + removed->size() > most)
-        return false;
-    std::sort(changed->begin(), changed->end());
-    std::sort(removed->begin(), removed->end());
-    return true;
+    return removed;
 }
 
 }  // namespace dirstore

@@ -46,8 +46,9 @@ public:
     void AddTags() override;
     // The order columns against the keys they come from.
     void CheckIntegrity() override;
-    bool ChangesSince(int64_t revision, size_t most, std::vector<int64_t>* changed,
-                      std::vector<int64_t>* removed) override;
+    bool TellsChangesSince(int64_t revision) override;
+    std::vector<int64_t> RowsChangedSince(int64_t revision, size_t limit) override;
+    std::vector<int64_t> RowsRemovedSince(int64_t revision) override;
 
 private:
     void Connect();
