@@ -112,6 +112,8 @@ public:
     }
     // The first unmarked row whose record ID is exactly this one; 0 when there is none.
     virtual int64_t FindRow(std::string_view recordId) = 0;
+    // The rows whose record ID is exactly this one that the table says are marked.
+    virtual std::vector<int64_t> MarkedRowsWithId(std::string_view /*recordId*/) { return {}; }
     // Writes the record, its keys and checksum, unmarked, over row (0: appends); the row
     // written, 0 when none was.
     virtual int64_t WriteRow(int64_t row, const PhoneBookRecord& record) = 0;

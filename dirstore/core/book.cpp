@@ -279,8 +279,16 @@ DWORD Book::Find(const char* recordId)
         seen_.AdoptSeenRevision(Order::Physical);
         std::string_view key = KeyText(recordId, sizeof(PhoneBookRecord::recordId));
         int64_t row = backend_->FindRow(key);
-        if (!row)
+        if (!row) {
+            // Rows of that ID the table says are marked must be so in the index on the mark
+            // too: else a flipped mark hides the entry.
+            std::vector<int64_t> marked = backend_->MarkedRows();
+            for (int64_t other : backend_->MarkedRowsWithId(key)) {
+                if (!std::binary_search(marked.begin(), marked.end(), other))
+                    Fail(DIRSTORE_DAMAGED);
+            }
             Fail(DIRSTORE_NOT_FOUND);
+        }
         // The row the key led to holds that entry, unmarked.
         StoredRow stored;
         if (!backend_->ReadRow(row, &stored) || stored.marked || KeyText(Verified(stored).recordId) != key)

@@ -275,21 +275,47 @@ void FileStore::Validate()
             if (!tables.Step() || tables.Int(0) != 1)
                 Fail(db_.schemaStatus);
         }
-        // Every column the store uses must be there.
-        {
-            Query columns(Sql(version_ >= 3   ? "SELECT id, marked, record_id, last_name, first_name, company, record,"
-                                                " checksum, changed FROM entries LIMIT 0"
-                              : version_ == 2 ? "SELECT id, marked, record_id, last_name, first_name, company, record,"
-                                                " checksum FROM entries LIMIT 0"
-                                              : "SELECT id, marked, record_id, last_name, first_name, company, record"
-                                                " FROM entries LIMIT 0"));
-            columns.Run();
-        }
+        CheckColumns();
         CheckFileLength();
         Commit();
     } catch (...) {
         Abandon(false);
     }
+}
+
+// Every column the store uses must be there as this store made it: a flipped bit in the
+// table's definition (INTEGER PRIMARY KEY become IOTEGER) would have SQLite read the rows
+// as another table's.
+void FileStore::CheckColumns()
+{
+    struct Column {
+        const char* name;
+        const char* type;
+        uint32_t since;  // the format version that added it
+    };
+    static const Column kExpected[] = {
+        {"id", "INTEGER", 1},        {"marked", "INTEGER", 1},   {"record_id", "TEXT", 1},
+        {"last_name", "TEXT", 1},    {"first_name", "TEXT", 1},  {"company", "TEXT", 1},
+        {"record", "BLOB", 1},       {"checksum", "INTEGER", 2}, {"changed", "INTEGER", 3},
+    };
+    size_t found = 0, expected = 0;
+    for (const Column& column : kExpected)
+        expected += version_ >= column.since;
+    Query columns(Sql("SELECT name, type, pk FROM pragma_table_info('entries')"));
+    while (columns.Step()) {
+        const char* name = columns.Text(0);
+        const char* type = columns.Text(1);
+        for (const Column& column : kExpected) {
+            if (!name || strcmp(name, column.name) != 0 || version_ < column.since)
+                continue;
+            bool key = strcmp(column.name, "id") == 0;
+            if (!type || strcmp(type, column.type) != 0 || columns.Int(2) != (key ? 1 : 0))
+                Fail(db_.schemaStatus);
+            ++found;
+        }
+    }
+    if (found != expected)
+        Fail(db_.schemaStatus);
 }
 
 // SQLite reads the missing end of a file cut inside its last page as zeros, and its own

@@ -119,6 +119,16 @@ int64_t FileStore::FindRow(std::string_view recordId)
     return query.Step() ? query.Int(0) : 0;
 }
 
+std::vector<int64_t> FileStore::MarkedRowsWithId(std::string_view recordId)
+{
+    std::vector<int64_t> rows;
+    Query query(Sql("SELECT id FROM entries WHERE record_id = ?1 COLLATE NOCASE AND record_id = ?1 AND +marked <> 0"));
+    query.Bind(1, recordId.data(), recordId.size());
+    while (query.Step())
+        rows.push_back(query.Int(0));
+    return rows;
+}
+
 std::vector<int64_t> FileStore::MarkedRows()
 {
     std::vector<int64_t> marked;

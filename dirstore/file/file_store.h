@@ -49,6 +49,7 @@ public:
     bool ReadRow(int64_t row, StoredRow* stored) override;
     void ScanRows(int64_t after, size_t most, const RowVisitor& visit) override;
     int64_t FindRow(std::string_view recordId) override;
+    std::vector<int64_t> MarkedRowsWithId(std::string_view recordId) override;
     int64_t WriteRow(int64_t row, const PhoneBookRecord& record) override;
     bool MarkRow(int64_t row) override;
     void RemoveRows(const std::vector<int64_t>& rows) override;
@@ -63,6 +64,7 @@ public:
 private:
     void Connect();
     void Validate();
+    void CheckColumns();
     void CheckFileLength();
     void UpgradeFormat(int64_t counter);
     void TellChanges(int64_t counter);

@@ -88,6 +88,7 @@ bool ExpectDamagedOrSound(const std::string& path)
     DWORD count = 0;
     WORD status = GETNUMPHONEBOOKENTRIES(path.c_str(), &count);
     check(status, count == kEntries, "count");
+
     for (size_t o = 0; o < 4; ++o) {
         const std::string order = kOrders[o] ? kOrders[o] : "physical";
         std::vector<Line> lines = List(path, GETPHONEBOOKFIELD(0), GETPHONEBOOKFIELD(3), kOrders[o], &status);
@@ -146,6 +147,14 @@ void AddDamages(std::vector<Damage>* out)
                          swapped.bytes.begin() + page * sound.pageSize);
         damages.push_back(swapped);
     }
+    // A bit of the table's definition: its row id column no longer the rows' own.
+    {
+        size_t at = sound.bytes.find("id INTEGER PRIMARY KEY");
+        ASSERT_NE(at, std::string::npos) << "the table's definition";
+        Damage schema{"INTEGER PRIMARY KEY become IOTEGER", sound.bytes, true};
+        schema.bytes[at + strlen("id IN")] ^= 0x01;
+        damages.push_back(schema);
+    }
     // An entry's delete flag flipped in its row (serial type 8, the integer 0, becomes 9,
     // the integer 1), and so marked while the index on the mark says it is not.
     for (DWORD n : {0u, 7u, 23u}) {
@@ -165,6 +174,27 @@ std::vector<Damage> Damages()
 }
 
 }  // namespace
+
+// A find on a copy whose table definition or an entry's mark is damaged says "damaged",
+// never "not found".
+TEST(DirstoreDamage, aFindOnADamagedDefinitionOrMarkSaysDamaged)
+{
+    int n = 0;
+    for (const Damage& damage : Damages()) {
+        bool definition = damage.name.find("IOTEGER") != std::string::npos;
+        bool mark = damage.name.find("delete flag") != std::string::npos;
+        if (!definition && !mark)
+            continue;
+        SCOPED_TRACE(damage.name);
+        std::string path = BookPath(("found" + std::to_string(++n) + ".pbk").c_str());
+        WriteWholeFile(path, damage.bytes);
+        // The entry whose flag flipped, or any entry when the definition did.
+        std::string id = definition ? "E7" : "E" + damage.name.substr(strlen("entry "), damage.name.find(' ', 6) - 6);
+        DWORD position = 0;
+        EXPECT_EQ(FINDPHONEBOOKENTRYNAME(path.c_str(), id.c_str(), &position), DIRSTORE_DAMAGED) << id;
+        dirstore::CloseCachedStore();
+    }
+}
 
 TEST(DirstoreDamage, everyDamagedCopyIsToldOrReadsAsItWasAndIsNeverWritten)
 {
