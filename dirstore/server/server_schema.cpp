@@ -66,6 +66,19 @@ const char* const kChangeTables[] = {
     "CREATE INDEX phone_book_removed_revision ON phone_book_removed (revision)",
 };
 
+// A change made by anything but this store's writers (which set marldex.writing in their
+// transactions) moves the revision, so that every program's positions go stale, and cuts the
+// record of changes, so that every program lists the book anew, until this store's next
+// writer starts the record again.
+const char* const kUntoldChanges[] = {
+    "CREATE OR REPLACE FUNCTION phone_book_untold() RETURNS trigger LANGUAGE plpgsql AS"
+    " $$ BEGIN UPDATE phone_book SET revision = revision + 1, changes_told_since = 9223372036854775807;"
+    " RETURN NULL; END $$",
+    "CREATE OR REPLACE TRIGGER phone_book_untold AFTER INSERT OR UPDATE OR DELETE ON phone_book_entries"
+    " FOR EACH STATEMENT WHEN (coalesce(current_setting('marldex.writing', true), '') = '')"
+    " EXECUTE FUNCTION phone_book_untold()",
+};
+
 // Any fixed number: the lock that lets one program make the tables while others wait.
 const int64_t kMakeTablesLock = 0x4D524458;
 
@@ -98,6 +111,8 @@ void ServerStore::MakeTables()
             for (const char* sql : kCreateTables)
                 db_->Execute(sql);
             for (const char* sql : kChangeTables)
+                db_->Execute(sql);
+            for (const char* sql : kUntoldChanges)
                 db_->Execute(sql);
             for (const TagInfo& tag : kTags)
                 db_->Execute(tag.create);
@@ -192,6 +207,8 @@ void ServerStore::UpgradeFormat()
     try {
         for (const char* sql : kChangeTables)
             db_->Execute(sql);
+        for (const char* sql : kUntoldChanges)
+            db_->Execute(sql);
         Sql("UPDATE phone_book SET format = ?, changes_told_since = ?")
             .Bind(kServerFormatVersion)
             .Bind(committing_ - 1)
@@ -204,6 +221,40 @@ void ServerStore::UpgradeFormat()
             throw;
         db_->Execute("ROLLBACK TO SAVEPOINT upgrade");
     }
+}
+
+// This writer's changes are told; the record is started again from here when something else
+// cut it. A book of the earlier release gets the trigger that cuts it from a writer that may
+// change its tables; one whose writers may only change rows goes without.
+void ServerStore::TellChanges()
+{
+    db_->Execute("SET LOCAL marldex.writing = 'on'");
+    if (!untoldWatched_) {
+        OdbcStatement& trigger =
+            Sql("SELECT count(*) FROM pg_trigger WHERE tgname = 'phone_book_untold'"
+                " AND tgrelid = to_regclass('phone_book_entries')")
+                .Execute();
+        bool there = trigger.Fetch() && trigger.Int(1) > 0;
+        trigger.Close();
+        if (!there) {
+            db_->Execute("SAVEPOINT untold");
+            try {
+                for (const char* sql : kUntoldChanges)
+                    db_->Execute(sql);
+                db_->Execute("RELEASE SAVEPOINT untold");
+            } catch (const OdbcError& error) {
+                if (error.lost || error.unanswered || error.state != "42501")
+                    throw;
+                db_->Execute("ROLLBACK TO SAVEPOINT untold");
+            }
+        }
+        untoldWatched_ = true;
+    }
+    Sql("UPDATE phone_book SET changes_told_since = ? WHERE changes_told_since > ?")
+        .Bind(committing_ - 1)
+        .Bind(committing_ - 1)
+        .Execute()
+        .Close();
 }
 
 bool ServerStore::HasTag(Order order)

@@ -56,6 +56,7 @@ private:
     void Validate();
     void CheckFormat(int64_t format);
     void UpgradeFormat();
+    void TellChanges();
     bool TellsChanges() const { return format_ >= 2; }
     // The SQL for the change column, or nothing where the book keeps none.
     std::string ChangedColumn(const char* sql) const;
@@ -71,6 +72,7 @@ private:
     int64_t format_ = 0;       // as the last transaction found it
     int64_t committing_ = 0;  // the revision the writing transaction's commit makes
     int64_t begun_ = 0;  // the revision the transaction began at
+    bool untoldWatched_ = false;  // the trigger that cuts the record of changes is there
     std::unique_ptr<OdbcConnection> db_;
 };
 

@@ -84,6 +84,8 @@ BookState ServerStore::Begin(bool writing)
         Fail(refusal);
     if (format_ < kServerFormatVersion)
         UpgradeFormat();
+    if (TellsChanges())
+        TellChanges();
     begun_ = committing_ - 1;
     return {begun_, 0};
 }

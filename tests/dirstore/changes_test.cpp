@@ -252,3 +252,24 @@ TEST_P(DirstoreChanges, aFindAfterAnotherProgramsChangeLeavesATagsListedLinesSta
     EXPECT_EQ(GETPHONEBOOKENTRY(path.c_str(), 1, &read, nameTag), DIRSTORE_OK);
     EXPECT_STREQ(read.recordId, "B");
 }
+
+// A change made outside this store (a plain SQL statement) tells no rows: every program
+// reads the book anew rather than follow a record that lacks it.
+TEST_P(DirstoreChanges, aChangeMadeOutsideTheStoreIsReadAnewNotFollowed)
+{
+    std::string path = BookPath();
+    AddAll(path, {Entry("A", "Adams"), Entry("B", "Brown"), Entry("C", "Clark")});
+    const char* orders[] = {nullptr, GETPHONEBOOKTAG(0), GETPHONEBOOKTAG(1)};
+    for (const char* order : orders)
+        IdsByPosition(path, order);
+    ChangeDirectly(path, "DELETE FROM entries WHERE record_id = 'A'",
+                   "DELETE FROM phone_book_entries WHERE record_id = 'A'::bytea");
+    PhoneBookRecord read;
+    EXPECT_EQ(GETPHONEBOOKENTRY(path.c_str(), 1, &read, nullptr), DIRSTORE_CHANGED_ELSEWHERE);
+    for (const char* order : orders)
+        EXPECT_EQ(IdsByPosition(path, order), (Texts{"B", "C"})) << (order ? order : "physical");
+    // This store's next write starts the record again: its changes are followed.
+    ASSERT_EQ(RunOtherProgram("add", path, "D=Dunn"), 0u);
+    for (const char* order : orders)
+        EXPECT_EQ(IdsByPosition(path, order), (Texts{"B", "C", "D"})) << (order ? order : "physical");
+}
