@@ -39,6 +39,14 @@ struct BookState {
     uint64_t length = 0;
 };
 
+// A tag's index as a backend makes it: its name, the statement that makes it, and the
+// order it gives.
+struct TagIndex {
+    const char* index;
+    const char* create;
+    const char* orderBy;
+};
+
 // Rows a pack removed are told this many revisions back; a listing older than that is read anew.
 constexpr int64_t kRemovedRowsKept = 1000;
 

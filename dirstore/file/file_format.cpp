@@ -14,7 +14,7 @@ using namespace file_schema;
 
 namespace file_schema {
 
-const TagInfo kTags[3] = {
+const TagIndex kTags[3] = {
     {"tag_record_id", "CREATE INDEX IF NOT EXISTS tag_record_id ON entries(record_id COLLATE NOCASE)",
      "record_id COLLATE NOCASE, id"},
     {"tag_name",
@@ -24,7 +24,7 @@ const TagInfo kTags[3] = {
      "company COLLATE NOCASE, id"},
 };
 
-const TagInfo& TagOf(Order order)
+const TagIndex& TagOf(Order order)
 {
     return kTags[static_cast<size_t>(order) - 1];
 }
@@ -164,7 +164,7 @@ void CreatePhoneBook(const std::string& path)
             sql += kChangeTables;
             sql += "INSERT INTO changes_told(since) VALUES(0);";
             sql += kUntoldChanges;
-            for (const TagInfo& tag : kTags)
+            for (const TagIndex& tag : kTags)
                 sql += std::string(tag.create) + ";";
             sql += "PRAGMA application_id = " + std::to_string(static_cast<int32_t>(kApplicationId)) + ";";
             sql += "PRAGMA user_version = " + std::to_string(kFormatVersion) + "; COMMIT;";

@@ -173,7 +173,7 @@ bool FileStore::HasTag(Order order)
 
 void FileStore::AddTags()
 {
-    for (const TagInfo& tag : kTags)
+    for (const TagIndex& tag : kTags)
         db_.Execute(tag.create);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/backend.h"
 #include "core/store.h"
 #include "file/sqlite_handle.h"
 #include "phonebook.h"
@@ -12,15 +13,10 @@ namespace dirstore {
 // The backend's own: another backend has its own of the same names.
 namespace file_schema {
 
-struct TagInfo {
-    const char* index;
-    const char* create;
-    const char* orderBy;
-};
 
 // Letter case is ignored in the order; the rowid last keeps equal keys in physical order.
-extern const TagInfo kTags[3];
-const TagInfo& TagOf(Order order);
+extern const TagIndex kTags[3];
+const TagIndex& TagOf(Order order);
 
 // The columns of the keys, in the order of RecordKeys.
 extern const char* const kColumns[4];

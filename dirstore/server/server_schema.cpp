@@ -19,7 +19,7 @@ using namespace server_schema;
 
 namespace server_schema {
 
-const TagInfo kTags[3] = {
+const TagIndex kTags[3] = {
     {"phone_book_tag_record_id",
      "CREATE INDEX IF NOT EXISTS phone_book_tag_record_id ON phone_book_entries (record_id_order, id)",
      "record_id_order, id"},
@@ -31,7 +31,7 @@ const TagInfo kTags[3] = {
      "company_order, id"},
 };
 
-const TagInfo& TagOf(Order order)
+const TagIndex& TagOf(Order order)
 {
     return kTags[static_cast<size_t>(order) - 1];
 }
@@ -114,7 +114,7 @@ void ServerStore::MakeTables()
                 db_->Execute(sql);
             for (const char* sql : kUntoldChanges)
                 db_->Execute(sql);
-            for (const TagInfo& tag : kTags)
+            for (const TagIndex& tag : kTags)
                 db_->Execute(tag.create);
             Sql("INSERT INTO phone_book (format, revision) VALUES (?, 0)").Bind(kServerFormatVersion).Execute();
         }
@@ -269,7 +269,7 @@ bool ServerStore::HasTag(Order order)
 
 void ServerStore::AddTags()
 {
-    for (const TagInfo& tag : kTags)
+    for (const TagIndex& tag : kTags)
         db_->Execute(tag.create);
 }
 

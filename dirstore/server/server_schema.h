@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/backend.h"
 #include "core/store.h"
 #include "server/odbc_connection.h"
 
@@ -10,14 +11,9 @@ namespace dirstore {
 // The backend's own: another backend has its own of the same names.
 namespace server_schema {
 
-struct TagInfo {
-    const char* index;
-    const char* create;
-    const char* orderBy;
-};
 
-extern const TagInfo kTags[3];
-const TagInfo& TagOf(Order order);
+extern const TagIndex kTags[3];
+const TagIndex& TagOf(Order order);
 extern const char* const kColumns[4];
 
 // A key column as read: up to a key's 64 bytes, and the length the driver gave.

@@ -35,6 +35,15 @@ TEST_F(EditorTest, anEntryChangedByAnotherProgramIsStoredOverOnlyWhenTheUserSays
                  .Click(IDOK);
          },
          "Black", "seen"},
+        // The other version shown, then the editor cancelled: the list simply follows.
+        {IDNO,
+         [](DialogScript& s) {
+             s.WaitFor(EditCaption(3)).Click(IDCANCEL).WaitFor("Phone Book").Inspect([](const DialogView& book) {
+                 EXPECT_EQ(book.MessageText(), "") << "a message for an action the user did not take";
+                 EXPECT_EQ(book.Items(IDC_PB_LIST), (Items{"A", "B", "C"}));
+             });
+         },
+         "Black", ""},
         // Back to the edit, as the user left it; the next OK asks again.
         {IDCANCEL,
          [](DialogScript& s) {
@@ -108,29 +117,6 @@ TEST_F(EditorTest, anEntryDeletedByAnotherProgramComesBackOnlyWhenTheUserSaysSo)
             EXPECT_STREQ(Stored("B").lastName, "Brown");
         }
     }
-}
-
-// No shows the other version; the editor's Cancel then closes it, and the list simply
-// follows the book.
-TEST_F(EditorTest, theOtherVersionShownThenCancelledClosesWithoutAMessage)
-{
-    AddEntries({Entry("A", "Adams"), Entry("B", "Baker"), Entry("C", "Clark")});
-    EditEntry("B", [&](DialogScript& s) {
-        s.SetText(IDC_ED_LAST_NAME, "Brown")
-            .Do([&](HWND) { ASSERT_EQ(RunOtherProgram("rename-entry", BookPath(), "B=Black"), 0u); })
-            .Click(IDOK)
-            .WaitFor("Phone Book")
-            .Inspect(Asks(kChangedText))
-            .Answer(IDNO)
-            .WaitFor(EditCaption(3))
-            .Click(IDCANCEL)
-            .WaitFor("Phone Book")
-            .Inspect([](const DialogView& book) {
-                EXPECT_EQ(book.MessageText(), "") << "a message for an action the user did not take";
-                EXPECT_EQ(book.Items(IDC_PB_LIST), (Items{"A", "B", "C"}));
-            });
-    });
-    EXPECT_STREQ(Stored("B").lastName, "Black");
 }
 
 TEST_F(EditorTest, anotherProgramsChangesToOtherEntriesAskNothing)
