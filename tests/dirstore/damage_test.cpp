@@ -404,3 +404,32 @@ TEST(DirstoreOlderFormat, aBookOfVersion1IsListedAnewAtEachChangeUntilItsUpgrade
     dirstore::CloseCachedStore();
     EXPECT_EQ(Column(path, "PRAGMA user_version"), std::to_string(dirstore::kFormatVersion));
 }
+
+// The first write of this version to an older book upgrades it, which touches every row:
+// the book is checked whole first, and a damaged one is neither upgraded nor written.
+TEST(DirstoreDamage, aDamagedOlderBookIsNotUpgradedByItsFirstWrite)
+{
+    std::string path = BookPath("older.pbk");
+    for (DWORD n = 0; n < 12; ++n) {
+        PhoneBookRecord record = Numbered(n);
+        ASSERT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &record), DIRSTORE_OK);
+    }
+    dirstore::CloseCachedStore();
+    // Back to version 2: checksums, no record of changes.
+    RawDatabase(path).Execute(
+        "DROP TRIGGER untold_insert; DROP TRIGGER untold_update; DROP TRIGGER untold_delete;"
+        "DROP INDEX entries_changed; ALTER TABLE entries DROP COLUMN changed;"
+        "DROP TABLE removed_rows; DROP TABLE changes_told; PRAGMA user_version = 2;");
+    std::string bytes = ReadWholeFile(path);
+    PhoneBookRecord elsewhere = Numbered(3);
+    std::string whole(reinterpret_cast<const char*>(&elsewhere), sizeof elsewhere);
+    for (size_t at = bytes.find(whole); at != std::string::npos; at = bytes.find(whole, at + 1))
+        bytes[at + 300] ^= 0x10;
+    WriteWholeFile(path, bytes);
+
+    PhoneBookRecord added = Entry("Added");
+    EXPECT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &added), DIRSTORE_DAMAGED);
+    dirstore::CloseCachedStore();
+    EXPECT_TRUE(ReadWholeFile(path) == bytes) << "a damaged older book was upgraded or written";
+    EXPECT_EQ(Column(path, "PRAGMA user_version"), "2");
+}
