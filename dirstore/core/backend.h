@@ -109,6 +109,22 @@ public:
             visit(row, stored, status);
         }
     }
+    // Each of the rows that there is, read as ReadRow reads it, given to visit with its
+    // status, in any order; one request where the backend can, by default a ReadRow each.
+    virtual void ReadRows(const std::vector<int64_t>& rows, const RowVisitor& visit)
+    {
+        for (int64_t row : rows) {
+            StoredRow stored;
+            WORD status = DIRSTORE_OK;
+            try {
+                if (!ReadRow(row, &stored))
+                    continue;
+            } catch (const StoreError& error) {
+                status = error.status;
+            }
+            visit(row, stored, status);
+        }
+    }
     // ReadRow's outcome as a status: DIRSTORE_DAMAGED when there is no such row.
     WORD ReadRowStatus(int64_t row, StoredRow* stored)
     {

@@ -95,20 +95,41 @@ void Book::FollowChanges(int64_t since)
         changed[i].row = changedRows[i];
         std::move(std::begin(stored.keys), std::end(stored.keys), std::begin(changed[i].keys));
     }
-    if (!orders_.Follow(changed, removed, [&](Order order, int64_t row, const uint32_t* keyHash) { return SortKeyOf(order, row, keyHash); }))
+    if (!orders_.Follow(changed, removed, KeysReader()))
         orders_.Forget(false);
 }
 
-std::optional<SortKey> Book::SortKeyOf(Order order, int64_t row, const uint32_t* keyHash)
+StoredSortKeys Book::KeysReader()
 {
-    StoredRow stored;
-    if (!backend_->ReadRow(row, &stored))
-        return std::nullopt;
-    Verified(stored);
-    SortKey key = TagSortKey(stored.Keys(), order);
-    if (keyHash && *keyHash != KeyHash(key))
-        return std::nullopt;
-    return key;
+    return [this](Order order, const std::vector<int64_t>& rows, const std::vector<uint32_t>* keyHashes) {
+        return SortKeysOf(order, rows, keyHashes);
+    };
+}
+
+std::optional<std::vector<SortKey>> Book::SortKeysOf(Order order, const std::vector<int64_t>& rows,
+                                                     const std::vector<uint32_t>* keyHashes)
+{
+    std::vector<std::optional<SortKey>> found(rows.size());
+    std::vector<size_t> byRow(rows.size());
+    for (size_t i = 0; i < byRow.size(); ++i)
+        byRow[i] = i;
+    std::sort(byRow.begin(), byRow.end(), [&](size_t a, size_t b) { return rows[a] < rows[b]; });
+    backend_->ReadRows(rows, [&](int64_t row, StoredRow& stored, WORD status) {
+        if (status != DIRSTORE_OK)
+            Fail(status);
+        Verified(stored);
+        auto at = std::lower_bound(byRow.begin(), byRow.end(), row, [&](size_t i, int64_t r) { return rows[i] < r; });
+        for (; at != byRow.end() && rows[*at] == row; ++at)
+            found[*at] = TagSortKey(stored.Keys(), order);
+    });
+    std::vector<SortKey> keys;
+    keys.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (!found[i] || (keyHashes && (*keyHashes)[i] != KeyHash(*found[i])))
+            return std::nullopt;
+        keys.push_back(std::move(*found[i]));
+    }
+    return keys;
 }
 
 const std::vector<int64_t>& Book::Rows(Order order)
@@ -542,15 +563,7 @@ ToldChanges Book::ListChanges(Order order, Field first, Field second)
                          &stored);
             keys.push_back(row.key);
         }
-        // A row that stayed is read for its key as the book keeps it now.
-        auto sortKeyOf = [&](int64_t row) -> std::optional<SortKey> {
-            StoredRow stored;
-            if (!backend_->ReadRow(row, &stored))
-                return std::nullopt;
-            Verified(stored);
-            return TagSortKey(stored.Keys(), order);
-        };
-        relist = !lastListing_.Update(seenRevision_, *changed, keys, removedRows, sortKeyOf, &edits, &next);
+        relist = !lastListing_.Update(seenRevision_, *changed, keys, removedRows, KeysReader(), &edits, &next);
         if (relist)
             return;
         // A row that comes in is named by its record ID, so that the caller knows an entry

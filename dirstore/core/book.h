@@ -105,8 +105,11 @@ private:
     // Brings the cached orders from revision since to the one seen, or forgets them where
     // the book cannot tell what changed.
     void FollowChanges(int64_t since);
-    // A row's key in the order as the book holds it, checked against keyHash when given.
-    std::optional<SortKey> SortKeyOf(Order order, int64_t row, const uint32_t* keyHash);
+    // Rows' keys in the order as the book holds them, each verified, and checked against
+    // keyHashes when given.
+    std::optional<std::vector<SortKey>> SortKeysOf(Order order, const std::vector<int64_t>& rows,
+                                                   const std::vector<uint32_t>* keyHashes);
+    StoredSortKeys KeysReader();
     const std::vector<int64_t>& Rows(Order order);
     void VerifyListing(Order order, const BufferedListing& listing);
     int64_t RowAt(Order order, DWORD position);

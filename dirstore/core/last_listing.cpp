@@ -2,6 +2,7 @@
 #include "core/last_listing.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "dirstore.h"
 
@@ -79,8 +80,7 @@ bool LastListing::Follows(Order order, Field first, Field second) const
 
 bool LastListing::Update(int64_t revision, const BufferedListing& changed, const std::vector<SortKey>& changedKeys,
                         const std::vector<int64_t>& removed,
-                        const std::function<std::optional<SortKey>(int64_t)>& sortKeyOf, std::vector<ListingEdit>* edits,
-                        ShownLines* next) const
+                        const StoredSortKeys& keysOf, std::vector<ListingEdit>* edits, ShownLines* next) const
 {
     const std::vector<int64_t>& rows = listed_.rows;
     const std::vector<int64_t>& moved = changed.Rowids();
@@ -114,24 +114,13 @@ bool LastListing::Update(int64_t revision, const BufferedListing& changed, const
     std::vector<size_t> places(moved.size());
     size_t from = 0;
     for (size_t j = 0; j < moved.size(); ++j) {
-        size_t low = from, high = stayed.size();
-        while (low < high) {
-            size_t middle = low + (high - low) / 2;
-            bool sortsBefore;
-            if (order_ == Order::Physical) {
-                sortsBefore = stayed[middle] < moved[j];
-            } else {
-                std::optional<SortKey> key = sortKeyOf(stayed[middle]);
-                if (!key)
-                    return false;
-                sortsBefore = SortsBefore(*key, stayed[middle], changedKeys[j], moved[j]);
-            }
-            if (sortsBefore)
-                low = middle + 1;
-            else
-                high = middle;
-        }
-        places[j] = from = low;
+        size_t place = order_ == Order::Physical
+                           ? std::lower_bound(stayed.begin() + from, stayed.end(), moved[j]) - stayed.begin()
+                           : PlaceAmong(order_, stayed, hashed ? &stayedHashes : nullptr, from, changedKeys[j], moved[j],
+                                        keysOf);
+        if (place == SIZE_MAX)
+            return false;
+        places[j] = from = place;
         after.Add(moved[j], changed.ShownHash(j), j);
     }
     after.Sort();

@@ -2,6 +2,7 @@
 #include "core/positions.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "dirstore.h"
 
@@ -108,8 +109,43 @@ void TakeOut(std::vector<int64_t>& rowids, std::vector<uint32_t>& hashes, const 
 
 }  // namespace
 
+size_t PlaceAmong(Order order, const std::vector<int64_t>& rows, const std::vector<uint32_t>* keyHashes, size_t from,
+                  const SortKey& key, int64_t row, const StoredSortKeys& keysOf)
+{
+    const size_t kProbes = 32;
+    size_t low = from, high = rows.size();
+    // Every row before low sorts before the key, every row from high on does not.
+    while (low < high) {
+        size_t span = high - low, count = std::min(span, kProbes);
+        std::vector<size_t> at(count);
+        for (size_t i = 0; i < count; ++i)
+            at[i] = span <= kProbes ? low + i : low + span * (i + 1) / (kProbes + 1);
+        std::vector<int64_t> probed(count);
+        std::vector<uint32_t> hashes;
+        for (size_t i = 0; i < count; ++i) {
+            probed[i] = rows[at[i]];
+            if (keyHashes)
+                hashes.push_back((*keyHashes)[at[i]]);
+        }
+        std::optional<std::vector<SortKey>> keys = keysOf(order, probed, keyHashes ? &hashes : nullptr);
+        if (!keys || keys->size() != count)
+            return SIZE_MAX;
+        size_t first = 0;
+        while (first < count && SortsBefore((*keys)[first], probed[first], key, row))
+            ++first;
+        if (first == count) {
+            low = at[count - 1] + 1;
+        } else {
+            high = at[first];
+            if (first > 0)
+                low = at[first - 1] + 1;
+        }
+    }
+    return low;
+}
+
 bool OrderCache::Follow(const std::vector<ChangedRow>& changed, const std::vector<int64_t>& removed,
-                        const StoredSortKey& sortKeyOf)
+                        const StoredSortKeys& keysOf)
 {
     List& physical = lists_[Index(Order::Physical)];
     if (physical.built) {
@@ -127,7 +163,7 @@ bool OrderCache::Follow(const std::vector<ChangedRow>& changed, const std::vecto
         leaving.push_back(row.row);
     std::sort(leaving.begin(), leaving.end());
     for (size_t i = 1; i < 4; ++i) {
-        if (lists_[i].built && !FollowTag(OrderAt(i), changed, leaving, sortKeyOf))
+        if (lists_[i].built && !FollowTag(OrderAt(i), changed, leaving, keysOf))
             return false;
     }
     return true;
@@ -135,7 +171,7 @@ bool OrderCache::Follow(const std::vector<ChangedRow>& changed, const std::vecto
 
 // Every changed row leaves the order and comes back where its key puts it now.
 bool OrderCache::FollowTag(Order order, const std::vector<ChangedRow>& changed, const std::vector<int64_t>& leaving,
-                           const StoredSortKey& sortKeyOf)
+                           const StoredSortKeys& keysOf)
 {
     List& list = lists_[Index(order)];
     TakeOut(list.rowids, list.keyHashes, leaving);
@@ -153,22 +189,13 @@ bool OrderCache::FollowTag(Order order, const std::vector<ChangedRow>& changed, 
     // In the order's order, so that each place is after the one before.
     size_t from = 0;
     for (const Coming& row : coming) {
-        size_t low = from, high = list.rowids.size();
-        while (low < high) {
-            size_t middle = low + (high - low) / 2;
-            std::optional<SortKey> key =
-                sortKeyOf(order, list.rowids[middle], hashed ? &list.keyHashes[middle] : nullptr);
-            if (!key)
-                return false;
-            if (SortsBefore(*key, list.rowids[middle], row.key, row.row))
-                low = middle + 1;
-            else
-                high = middle;
-        }
-        list.rowids.insert(list.rowids.begin() + low, row.row);
+        size_t place = PlaceAmong(order, list.rowids, hashed ? &list.keyHashes : nullptr, from, row.key, row.row, keysOf);
+        if (place == SIZE_MAX)
+            return false;
+        list.rowids.insert(list.rowids.begin() + place, row.row);
         if (hashed)
-            list.keyHashes.insert(list.keyHashes.begin() + low, KeyHash(row.key));
-        from = low + 1;
+            list.keyHashes.insert(list.keyHashes.begin() + place, KeyHash(row.key));
+        from = place + 1;
     }
     return true;
 }

@@ -37,9 +37,18 @@ struct ChangedRow {
     int64_t row;
     std::string keys[4];
 };
-// A row's key in a tag's order as the book holds it now, checked against the hash its
-// order was built with (when it was); none when the book disagrees.
-using StoredSortKey = std::function<std::optional<SortKey>(Order order, int64_t row, const uint32_t* keyHash)>;
+// The keys in a tag's order of some rows as the book holds them now, each checked against
+// the hash its order was built with (when keyHashes is not null); none when the book
+// disagrees.
+using StoredSortKeys = std::function<std::optional<std::vector<SortKey>>(
+    Order order, const std::vector<int64_t>& rows, const std::vector<uint32_t>* keyHashes)>;
+
+// Where a row of that key goes among rows (in the order, from index from on): the first
+// place whose row does not sort before it. The rows' keys are read a few dozen at a time,
+// each read narrowing the range that many times, so that a book far away is asked a few
+// times rather than once a halving. SIZE_MAX when the book disagrees.
+size_t PlaceAmong(Order order, const std::vector<int64_t>& rows, const std::vector<uint32_t>* keyHashes, size_t from,
+                  const SortKey& key, int64_t row, const StoredSortKeys& keysOf);
 
 class OrderCache {
 public:
@@ -57,7 +66,7 @@ public:
     // are now) and those removed (sorted), each changed row put in its place by a binary
     // search over the rows that stayed; false when the book and the orders disagree.
     bool Follow(const std::vector<ChangedRow>& changed, const std::vector<int64_t>& removed,
-                const StoredSortKey& sortKeyOf);
+                const StoredSortKeys& keysOf);
 
     // The 1-based rank of rowid in the physical list (which must be built), 0 when absent.
     DWORD PhysicalPosition(int64_t rowid) const;
@@ -71,7 +80,7 @@ private:
     static size_t Index(Order order) { return static_cast<size_t>(order); }
     static Order OrderAt(size_t index) { return static_cast<Order>(index); }
     bool FollowTag(Order order, const std::vector<ChangedRow>& changed, const std::vector<int64_t>& leaving,
-                   const StoredSortKey& sortKeyOf);
+                   const StoredSortKeys& keysOf);
     List lists_[4];
 };
 

@@ -62,7 +62,7 @@ private:
     SQLHDBC connection_;
     SQLHSTMT handle_ = SQL_NULL_HSTMT;
     SQLHSTMT disowned_ = SQL_NULL_HSTMT;
-    std::array<Parameter, 16> parameters_{};
+    std::array<Parameter, 32> parameters_{};
     SQLUSMALLINT bound_ = 0;
 };
 

@@ -92,6 +92,38 @@ bool ServerStore::ReadRow(int64_t row, StoredRow* stored)
 
 // The driver takes a whole result at once, so the rows come a page at a time, each page
 // after the last row of the one before, all in the transaction's one view of the table.
+// A few dozen rows in one round trip: a binary search over a big book asks for its probes
+// so. Slots left over name no row.
+void ServerStore::ReadRows(const std::vector<int64_t>& rows, const RowVisitor& visit)
+{
+    const size_t kSlots = 32;
+    std::string sql = std::string(kRowColumns) + " FROM phone_book_entries WHERE id IN (?";
+    for (size_t i = 1; i < kSlots; ++i)
+        sql += ", ?";
+    sql += ")";
+    for (size_t start = 0; start < rows.size(); start += kSlots) {
+        struct Read {
+            int64_t row;
+            StoredRow stored;
+            WORD status;
+        };
+        std::vector<Read> read;
+        OdbcStatement& query = Sql(sql);
+        for (size_t i = 0; i < kSlots; ++i)
+            query.Bind(start + i < rows.size() ? rows[start + i] : 0);
+        query.Execute();
+        while (query.Fetch()) {
+            read.emplace_back();
+            read.back().status = RowColumns(query, &read.back().stored) ? DIRSTORE_OK : DIRSTORE_DAMAGED;
+            read.back().row = query.Int(8);
+        }
+        query.Close();
+        // The visitor may fail: the statement is closed by then.
+        for (Read& one : read)
+            visit(one.row, one.stored, one.status);
+    }
+}
+
 void ServerStore::ScanRows(int64_t after, size_t most, const RowVisitor& visit)
 {
     // In pages, so that the driver never holds a whole table's result.

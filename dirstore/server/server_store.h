@@ -37,6 +37,7 @@ public:
     size_t RowCount() override;
     void List(Order order, Field first, Field second, BufferedListing& listing) override;
     bool ReadRow(int64_t row, StoredRow* stored) override;
+    void ReadRows(const std::vector<int64_t>& rows, const RowVisitor& visit) override;
     void ScanRows(int64_t after, size_t most, const RowVisitor& visit) override;
     int64_t FindRow(std::string_view recordId) override;
     int64_t WriteRow(int64_t row, const PhoneBookRecord& record) override;
