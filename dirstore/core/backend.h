@@ -109,6 +109,8 @@ public:
             visit(row, stored, status);
         }
     }
+    // How many rows ReadRows reads for about the cost of one: 1 where each is read apart.
+    virtual size_t RowsPerRequest() const { return 1; }
     // Each of the rows that there is, read as ReadRow reads it, given to visit with its
     // status, in any order; one request where the backend can, by default a ReadRow each.
     virtual void ReadRows(const std::vector<int64_t>& rows, const RowVisitor& visit)

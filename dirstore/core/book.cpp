@@ -95,7 +95,7 @@ void Book::FollowChanges(int64_t since)
         changed[i].row = changedRows[i];
         std::move(std::begin(stored.keys), std::end(stored.keys), std::begin(changed[i].keys));
     }
-    if (!orders_.Follow(changed, removed, KeysReader()))
+    if (!orders_.Follow(changed, removed, backend_->RowsPerRequest(), KeysReader()))
         orders_.Forget(false);
 }
 
@@ -214,6 +214,7 @@ int64_t Book::Write(int64_t row, const PhoneBookRecord& record)
 
 void Book::Mark(int64_t row)
 {
+    markedHere_ = true;
     StoredRow stored;
     if (!backend_->MarkRow(row) || !backend_->ReadRow(row, &stored) || !stored.marked)
         Fail(DIRSTORE_DAMAGED);
@@ -362,14 +363,18 @@ void Book::MarkDeleted(DWORD position)
 // no other program's positions go stale for it.
 void Book::Pack()
 {
-    bool work = false;
-    Transact(false, [&] {
-        if (damaged_)
-            Fail(DIRSTORE_DAMAGED);
-        if (WORD refusal = backend_->WriteRefusal())
-            Fail(refusal);
-        work = !backend_->MarkedRows().empty() || backend_->HasOldEntries();
-    });
+    // After this program's own delete there is work (unless another program packed since,
+    // when this pack writes nothing but its revision); else a look first.
+    bool work = markedHere_;
+    if (!work) {
+        Transact(false, [&] {
+            if (damaged_)
+                Fail(DIRSTORE_DAMAGED);
+            if (WORD refusal = backend_->WriteRefusal())
+                Fail(refusal);
+            work = !backend_->MarkedRows().empty() || backend_->HasOldEntries();
+        });
+    }
     if (!work)
         return;
     Transact(true, [&] {
@@ -382,6 +387,7 @@ void Book::Pack()
         }
         backend_->RemoveRows(marked);
     });
+    markedHere_ = false;
 }
 
 void Book::SaveAll(const PhoneBookRecord* records, size_t count)
@@ -563,7 +569,8 @@ ToldChanges Book::ListChanges(Order order, Field first, Field second)
                          &stored);
             keys.push_back(row.key);
         }
-        relist = !lastListing_.Update(seenRevision_, *changed, keys, removedRows, KeysReader(), &edits, &next);
+        relist = !lastListing_.Update(seenRevision_, *changed, keys, removedRows, backend_->RowsPerRequest(),
+                                      KeysReader(), &edits, &next);
         if (relist)
             return;
         // A row that comes in is named by its record ID, so that the caller knows an entry

@@ -129,6 +129,7 @@ private:
     SeenRevisions seen_;
     bool damaged_ = false;  // seen damaged since the last check that found it sound
     bool doubted_ = false;  // not known to be the file last seen, since the last whole check
+    bool markedHere_ = false;  // this program marked an entry since its last pack
     std::optional<BookState> lastState_;
     LastListing lastListing_;
     int64_t seenRevision_ = -1;  // in the last transaction

@@ -80,7 +80,8 @@ bool LastListing::Follows(Order order, Field first, Field second) const
 
 bool LastListing::Update(int64_t revision, const BufferedListing& changed, const std::vector<SortKey>& changedKeys,
                         const std::vector<int64_t>& removed,
-                        const StoredSortKeys& keysOf, std::vector<ListingEdit>* edits, ShownLines* next) const
+                        size_t probes, const StoredSortKeys& keysOf, std::vector<ListingEdit>* edits,
+                        ShownLines* next) const
 {
     const std::vector<int64_t>& rows = listed_.rows;
     const std::vector<int64_t>& moved = changed.Rowids();
@@ -117,7 +118,7 @@ bool LastListing::Update(int64_t revision, const BufferedListing& changed, const
         size_t place = order_ == Order::Physical
                            ? std::lower_bound(stayed.begin() + from, stayed.end(), moved[j]) - stayed.begin()
                            : PlaceAmong(order_, stayed, hashed ? &stayedHashes : nullptr, from, changedKeys[j], moved[j],
-                                        keysOf);
+                                        probes, keysOf);
         if (place == SIZE_MAX)
             return false;
         places[j] = from = place;

@@ -52,11 +52,11 @@ public:
     bool Follows(Order order, Field first, Field second) const;
     // The edits that turn the rows listed into those of revision, given the rows changed
     // since (changed: as they are now, in the order, with their keys) and those removed;
-    // keysOf gives rows' keys as stored now. False when they are too many or cannot
+    // keysOf gives rows' keys as stored now, probes at a time (PlaceAmong). False when they are too many or cannot
     // be told. The rows of revision are the book's once Adopt is given them.
     bool Update(int64_t revision, const BufferedListing& changed, const std::vector<SortKey>& changedKeys,
-                const std::vector<int64_t>& removed, const StoredSortKeys& keysOf, std::vector<ListingEdit>* edits,
-                ShownLines* next) const;
+                const std::vector<int64_t>& removed, size_t probes, const StoredSortKeys& keysOf,
+                std::vector<ListingEdit>* edits, ShownLines* next) const;
     void Adopt(ShownLines&& rows) { listed_ = std::move(rows); }
     const ShownLines& Rows() const { return listed_; }
 

@@ -77,8 +77,8 @@ void OrderCache::Forget(bool keepPhysical) noexcept
 
 namespace {
 
-// Takes the rows leaving (sorted) out of rowids, and their hashes with them where there are
-// hashes: a few are found one by one, many in one pass.
+// Takes the rows leaving (sorted) out of a tag's rowids, and their hashes with them where
+// there are hashes: a few are found one by one, many in one pass.
 void TakeOut(std::vector<int64_t>& rowids, std::vector<uint32_t>& hashes, const std::vector<int64_t>& leaving)
 {
     bool hashed = hashes.size() == rowids.size();
@@ -110,16 +110,16 @@ void TakeOut(std::vector<int64_t>& rowids, std::vector<uint32_t>& hashes, const 
 }  // namespace
 
 size_t PlaceAmong(Order order, const std::vector<int64_t>& rows, const std::vector<uint32_t>* keyHashes, size_t from,
-                  const SortKey& key, int64_t row, const StoredSortKeys& keysOf)
+                  const SortKey& key, int64_t row, size_t probes, const StoredSortKeys& keysOf)
 {
-    const size_t kProbes = 32;
+    probes = std::max<size_t>(probes, 1);
     size_t low = from, high = rows.size();
     // Every row before low sorts before the key, every row from high on does not.
     while (low < high) {
-        size_t span = high - low, count = std::min(span, kProbes);
+        size_t span = high - low, count = std::min(span, probes);
         std::vector<size_t> at(count);
         for (size_t i = 0; i < count; ++i)
-            at[i] = span <= kProbes ? low + i : low + span * (i + 1) / (kProbes + 1);
+            at[i] = span <= probes ? low + i : low + span * (i + 1) / (probes + 1);
         std::vector<int64_t> probed(count);
         std::vector<uint32_t> hashes;
         for (size_t i = 0; i < count; ++i) {
@@ -144,14 +144,17 @@ size_t PlaceAmong(Order order, const std::vector<int64_t>& rows, const std::vect
     return low;
 }
 
-bool OrderCache::Follow(const std::vector<ChangedRow>& changed, const std::vector<int64_t>& removed,
+bool OrderCache::Follow(const std::vector<ChangedRow>& changed, const std::vector<int64_t>& removed, size_t probes,
                         const StoredSortKeys& keysOf)
 {
     List& physical = lists_[Index(Order::Physical)];
     if (physical.built) {
         // Rows keep their physical place whatever changes in them; a new one goes by its id.
-        std::vector<uint32_t> none;
-        TakeOut(physical.rowids, none, removed);
+        for (int64_t row : removed) {
+            auto place = std::lower_bound(physical.rowids.begin(), physical.rowids.end(), row);
+            if (place != physical.rowids.end() && *place == row)
+                physical.rowids.erase(place);
+        }
         for (const ChangedRow& row : changed) {
             auto place = std::lower_bound(physical.rowids.begin(), physical.rowids.end(), row.row);
             if (place == physical.rowids.end() || *place != row.row)
@@ -163,7 +166,7 @@ bool OrderCache::Follow(const std::vector<ChangedRow>& changed, const std::vecto
         leaving.push_back(row.row);
     std::sort(leaving.begin(), leaving.end());
     for (size_t i = 1; i < 4; ++i) {
-        if (lists_[i].built && !FollowTag(OrderAt(i), changed, leaving, keysOf))
+        if (lists_[i].built && !FollowTag(OrderAt(i), changed, leaving, probes, keysOf))
             return false;
     }
     return true;
@@ -171,7 +174,7 @@ bool OrderCache::Follow(const std::vector<ChangedRow>& changed, const std::vecto
 
 // Every changed row leaves the order and comes back where its key puts it now.
 bool OrderCache::FollowTag(Order order, const std::vector<ChangedRow>& changed, const std::vector<int64_t>& leaving,
-                           const StoredSortKeys& keysOf)
+                           size_t probes, const StoredSortKeys& keysOf)
 {
     List& list = lists_[Index(order)];
     TakeOut(list.rowids, list.keyHashes, leaving);
@@ -189,7 +192,8 @@ bool OrderCache::FollowTag(Order order, const std::vector<ChangedRow>& changed, 
     // In the order's order, so that each place is after the one before.
     size_t from = 0;
     for (const Coming& row : coming) {
-        size_t place = PlaceAmong(order, list.rowids, hashed ? &list.keyHashes : nullptr, from, row.key, row.row, keysOf);
+        size_t place =
+            PlaceAmong(order, list.rowids, hashed ? &list.keyHashes : nullptr, from, row.key, row.row, probes, keysOf);
         if (place == SIZE_MAX)
             return false;
         list.rowids.insert(list.rowids.begin() + place, row.row);

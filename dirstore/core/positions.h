@@ -44,11 +44,11 @@ using StoredSortKeys = std::function<std::optional<std::vector<SortKey>>(
     Order order, const std::vector<int64_t>& rows, const std::vector<uint32_t>* keyHashes)>;
 
 // Where a row of that key goes among rows (in the order, from index from on): the first
-// place whose row does not sort before it. The rows' keys are read a few dozen at a time,
-// each read narrowing the range that many times, so that a book far away is asked a few
-// times rather than once a halving. SIZE_MAX when the book disagrees.
+// place whose row does not sort before it. The rows' keys are read probes at a time, each
+// read narrowing the range probes + 1 times: one is a binary search, a few dozen ask a book
+// far away a few times rather than once a halving. SIZE_MAX when the book disagrees.
 size_t PlaceAmong(Order order, const std::vector<int64_t>& rows, const std::vector<uint32_t>* keyHashes, size_t from,
-                  const SortKey& key, int64_t row, const StoredSortKeys& keysOf);
+                  const SortKey& key, int64_t row, size_t probes, const StoredSortKeys& keysOf);
 
 class OrderCache {
 public:
@@ -65,7 +65,7 @@ public:
     // Brings every order built up to date with the rows changed (sorted by row id, as they
     // are now) and those removed (sorted), each changed row put in its place by a binary
     // search over the rows that stayed; false when the book and the orders disagree.
-    bool Follow(const std::vector<ChangedRow>& changed, const std::vector<int64_t>& removed,
+    bool Follow(const std::vector<ChangedRow>& changed, const std::vector<int64_t>& removed, size_t probes,
                 const StoredSortKeys& keysOf);
 
     // The 1-based rank of rowid in the physical list (which must be built), 0 when absent.
@@ -80,7 +80,7 @@ private:
     static size_t Index(Order order) { return static_cast<size_t>(order); }
     static Order OrderAt(size_t index) { return static_cast<Order>(index); }
     bool FollowTag(Order order, const std::vector<ChangedRow>& changed, const std::vector<int64_t>& leaving,
-                   const StoredSortKeys& keysOf);
+                   size_t probes, const StoredSortKeys& keysOf);
     List lists_[4];
 };
 

@@ -5,32 +5,27 @@
 
 namespace dirstore {
 
+// Each row in one statement with the record of its removal and the cut of what was removed
+// long ago, and with it the changes told before then.
 void ServerStore::RemoveRows(const std::vector<int64_t>& rows)
 {
     for (int64_t row : rows) {
         OdbcStatement& query =
             Sql(TellsChanges() ? "WITH removed AS (DELETE FROM phone_book_entries WHERE id = ? AND marked = 1 RETURNING id),"
-                                 " told AS (INSERT INTO phone_book_removed (id, revision) SELECT id, ? FROM removed)"
+                                 " told AS (INSERT INTO phone_book_removed (id, revision) SELECT id, ? FROM removed),"
+                                 " forgotten AS (DELETE FROM phone_book_removed WHERE revision <= ?),"
+                                 " since AS (UPDATE phone_book SET changes_told_since = greatest(changes_told_since, ?))"
                                  " SELECT count(*) FROM removed"
                                : "WITH removed AS (DELETE FROM phone_book_entries WHERE id = ? AND marked = 1 RETURNING id)"
                                  " SELECT count(*) FROM removed");
         query.Bind(row);
         if (TellsChanges())
-            query.Bind(committing_);
+            query.Bind(committing_).Bind(committing_ - kRemovedRowsKept).Bind(committing_ - kRemovedRowsKept);
         query.Execute();
         bool removed = query.Fetch() && query.Int(1) == 1;
         query.Close();
         if (!removed)
             Fail(DIRSTORE_DAMAGED);
-    }
-    if (TellsChanges() && !rows.empty()) {
-        // What was removed long ago is forgotten, and with it the changes told before then.
-        int64_t forgotten = committing_ - kRemovedRowsKept;
-        Sql("DELETE FROM phone_book_removed WHERE revision <= ?").Bind(forgotten).Execute().Close();
-        Sql("UPDATE phone_book SET changes_told_since = greatest(changes_told_since, ?)")
-            .Bind(forgotten)
-            .Execute()
-            .Close();
     }
 }
 
@@ -43,6 +38,8 @@ bool ServerStore::TellsChangesSince(int64_t revision)
 {
     if (!TellsChanges())
         return false;
+    if (toldSince_)
+        return *toldSince_ <= revision;
     OdbcStatement& told = Sql("SELECT changes_told_since FROM phone_book").Execute();
     bool complete = told.Fetch() && told.Int(1) <= revision;
     told.Close();

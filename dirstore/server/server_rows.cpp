@@ -96,7 +96,7 @@ bool ServerStore::ReadRow(int64_t row, StoredRow* stored)
 // so. Slots left over name no row.
 void ServerStore::ReadRows(const std::vector<int64_t>& rows, const RowVisitor& visit)
 {
-    const size_t kSlots = 32;
+    const size_t kSlots = RowsPerRequest();
     std::string sql = std::string(kRowColumns) + " FROM phone_book_entries WHERE id IN (?";
     for (size_t i = 1; i < kSlots; ++i)
         sql += ", ?";

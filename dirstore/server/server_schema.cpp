@@ -223,12 +223,12 @@ void ServerStore::UpgradeFormat()
     }
 }
 
-// This writer's changes are told; the record is started again from here when something else
-// cut it. A book of the earlier release gets the trigger that cuts it from a writer that may
-// change its tables; one whose writers may only change rows goes without.
-void ServerStore::TellChanges()
+// A book of the earlier release gets the trigger that cuts the record of changes from a writer
+// that may change its tables; one whose writers may only change rows goes without. The record
+// is started again from here when the writer's first statement could not (the book was of
+// format 1 as last seen).
+void ServerStore::TellChanges(bool restart)
 {
-    db_->Execute("SET LOCAL marldex.writing = 'on'");
     if (!untoldWatched_) {
         OdbcStatement& trigger =
             Sql("SELECT count(*) FROM pg_trigger WHERE tgname = 'phone_book_untold'"
@@ -250,11 +250,13 @@ void ServerStore::TellChanges()
         }
         untoldWatched_ = true;
     }
-    Sql("UPDATE phone_book SET changes_told_since = ? WHERE changes_told_since > ?")
-        .Bind(committing_ - 1)
-        .Bind(committing_ - 1)
-        .Execute()
-        .Close();
+    if (restart) {
+        Sql("UPDATE phone_book SET changes_told_since = ? WHERE changes_told_since > ?")
+            .Bind(committing_ - 1)
+            .Bind(committing_ - 1)
+            .Execute()
+            .Close();
+    }
 }
 
 bool ServerStore::HasTag(Order order)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "server/odbc_connection.h"
@@ -37,6 +38,7 @@ public:
     size_t RowCount() override;
     void List(Order order, Field first, Field second, BufferedListing& listing) override;
     bool ReadRow(int64_t row, StoredRow* stored) override;
+    size_t RowsPerRequest() const override { return 32; }
     void ReadRows(const std::vector<int64_t>& rows, const RowVisitor& visit) override;
     void ScanRows(int64_t after, size_t most, const RowVisitor& visit) override;
     int64_t FindRow(std::string_view recordId) override;
@@ -57,7 +59,7 @@ private:
     void Validate();
     void CheckFormat(int64_t format);
     void UpgradeFormat();
-    void TellChanges();
+    void TellChanges(bool restart);
     bool TellsChanges() const { return format_ >= 2; }
     // The SQL for the change column, or nothing where the book keeps none.
     std::string ChangedColumn(const char* sql) const;
@@ -74,6 +76,7 @@ private:
     int64_t committing_ = 0;  // the revision the writing transaction's commit makes
     int64_t begun_ = 0;  // the revision the transaction began at
     bool untoldWatched_ = false;  // the trigger that cuts the record of changes is there
+    std::optional<int64_t> toldSince_;  // as the reading transaction began, where it was read
     std::unique_ptr<OdbcConnection> db_;
 };
 

@@ -64,10 +64,18 @@ BookState ServerStore::Begin(bool writing)
     if (!db_)
         Connect();
     committing_ = 0;
+    toldSince_.reset();
+    // A book of format 2, as the last transaction found it, tells with its revision where
+    // its record of changes starts.
+    bool told = TellsChanges();
     if (!writing) {
-        OdbcStatement& book = Sql("SELECT revision, format FROM phone_book").Execute();
+        OdbcStatement& book =
+            Sql(told ? "SELECT revision, format, changes_told_since FROM phone_book" : "SELECT revision, format FROM phone_book")
+                .Execute();
         bool found = book.Fetch();
         int64_t format = found ? (begun_ = book.Int(1), book.Int(2)) : 0;
+        if (found && told)
+            toldSince_ = book.Int(3);
         book.Close();
         CheckFormat(format);
         return {begun_, 0};
@@ -75,7 +83,14 @@ BookState ServerStore::Begin(bool writing)
     if (WORD refusal = WriteRefusal())
         Fail(refusal);
     db_->Execute("SET TRANSACTION ISOLATION LEVEL READ COMMITTED");
-    OdbcStatement& book = Sql("UPDATE phone_book SET revision = revision + 1 RETURNING revision, format").Execute();
+    // The writer's mark for the trigger, and the record of changes started again from here,
+    // in the statement that takes the revision row's lock.
+    OdbcStatement& book =
+        Sql(told ? "UPDATE phone_book SET revision = revision + 1, changes_told_since = least(changes_told_since, revision)"
+                   " RETURNING revision, format, set_config('marldex.writing', 'on', true)"
+                 : "UPDATE phone_book SET revision = revision + 1"
+                   " RETURNING revision, format, set_config('marldex.writing', 'on', true)")
+            .Execute();
     bool found = book.Fetch();
     int64_t format = found ? (committing_ = book.Int(1), book.Int(2)) : 0;
     book.Close();
@@ -85,7 +100,7 @@ BookState ServerStore::Begin(bool writing)
     if (format_ < kServerFormatVersion)
         UpgradeFormat();
     if (TellsChanges())
-        TellChanges();
+        TellChanges(!told);
     begun_ = committing_ - 1;
     return {begun_, 0};
 }

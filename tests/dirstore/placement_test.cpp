@@ -38,10 +38,12 @@ TEST(DirstorePlacement, aRowGoesWhereASortOfTheWholeOrderPutsIt)
                 size_t expected = std::partition_point(rows.begin(), rows.end(), [&](int64_t r) {
                                       return dirstore::SortsBefore(keyOf[r], r, key, row);
                                   }) - rows.begin();
-                reads = 0;
-                EXPECT_EQ(dirstore::PlaceAmong(Order::Name, rows, nullptr, 0, key, row, keysOf), expected)
-                    << "key '" << text << "', row " << row;
-                EXPECT_LE(reads, 4u) << "reads for " << size << " rows";
+                for (size_t probes : {1u, 32u}) {
+                    reads = 0;
+                    EXPECT_EQ(dirstore::PlaceAmong(Order::Name, rows, nullptr, 0, key, row, probes, keysOf), expected)
+                        << "key '" << text << "', row " << row << ", " << probes << " a read";
+                    EXPECT_LE(reads, probes == 1 ? 14u : 4u) << "reads for " << size << " rows";
+                }
             }
         }
     }
@@ -55,5 +57,5 @@ TEST(DirstorePlacement, aBookThatDisagreesGivesNoPlace)
     auto none = [](Order, const std::vector<int64_t>&, const std::vector<uint32_t>*) {
         return std::optional<std::vector<SortKey>>();
     };
-    EXPECT_EQ(dirstore::PlaceAmong(Order::Name, rows, nullptr, 0, {"k", ""}, 7, none), SIZE_MAX);
+    EXPECT_EQ(dirstore::PlaceAmong(Order::Name, rows, nullptr, 0, {"k", ""}, 7, 32, none), SIZE_MAX);
 }
