@@ -104,13 +104,18 @@ private:
 };
 
 // ---- the measuring process
-// As the Phone Book's Delete: the entry found by its record ID, marked, the book packed.
-void DeleteAdded(const char* path)
+// As the Phone Book's Delete: the entry found by its record ID, marked, the book packed;
+// the milliseconds of each of the three calls.
+std::vector<double> DeleteAdded(const char* path)
 {
     DWORD position = 0;
+    double start = NowMs();
     Check(FINDPHONEBOOKENTRYNAME(path, kAddedId, &position) == 0, "find the added entry");
+    double found = NowMs();
     Check(DELETEPHONEBOOKENTRY(path, position, nullptr) == 0, "delete");
+    double marked = NowMs();
     Check(PACKPHONEBOOK(path) == 0, "pack");
+    return {found - start, marked - found, NowMs() - marked};
 }
 
 void Measure(const std::string& path, size_t count)
@@ -128,16 +133,21 @@ void Measure(const std::string& path, size_t count)
     fprintf(stderr, "%7zu  first add and Delete %.0f ms (untimed)\n", count, NowMs() - start);
 
     std::vector<double> adds, deletes;
+    std::vector<double> parts[3];
     for (int run = 0; run < kWriteRuns; ++run) {
         start = NowMs();
         Check(ADDPHONEBOOKENTRY(p, &added) == 0, "add");
-        double addedAt = NowMs();
-        DeleteAdded(p);
-        adds.push_back(addedAt - start);
-        deletes.push_back(NowMs() - addedAt);
+        adds.push_back(NowMs() - start);
+        std::vector<double> times = DeleteAdded(p);
+        deletes.push_back(times[0] + times[1] + times[2]);
+        for (int i = 0; i < 3; ++i)
+            parts[i].push_back(times[i]);
     }
     Report(count, "one add (ADDPHONEBOOKENTRY)", Median(adds), 0);
     Report(count, "one Delete (FIND + DELETE + PACK), the add its floor", Median(deletes), Median(adds));
+    const char* const partNames[] = {"FINDPHONEBOOKENTRYNAME", "DELETEPHONEBOOKENTRY", "PACKPHONEBOOK"};
+    for (int i = 0; i < 3; ++i)
+        Report(count, std::string("  the Delete's ") + partNames[i] + " alone", Median(parts[i]), 0);
 
     // A Phone Book open over the book has it listed in its order.
     fprintf(stderr, "%7zu  listed by name in %.0f ms (untimed)\n", count, bench::ListingMs(p, 1, 1));
