@@ -2,7 +2,8 @@
 // 1,000,000 entries: one add; one Delete as the Phone Book's Delete does it (the entry found
 // by its record ID, marked, then the book packed), beside the add as its floor; a look with
 // nothing changed (the count, then the middle entry found by its record ID); and the same
-// look right after another process changed one entry, beside the plain look as its floor.
+// look right after another process changed one entry, beside the plain look as its floor,
+// with the book listed by name as an open Phone Book has it (and, apart, without).
 // The other process is this program started again with --change: it waits, its book open,
 // and changes one entry through the store each time it is told to, before a timed look.
 //
@@ -149,8 +150,6 @@ void Measure(const std::string& path, size_t count)
     for (int i = 0; i < 3; ++i)
         Report(count, std::string("  the Delete's ") + partNames[i] + " alone", Median(parts[i]), 0);
 
-    // A Phone Book open over the book has it listed in its order.
-    fprintf(stderr, "%7zu  listed by name in %.0f ms (untimed)\n", count, bench::ListingMs(p, 1, 1));
     PhoneBookRecord middle;
     Check(GETPHONEBOOKENTRY(p, static_cast<DWORD>(count / 2), &middle, nullptr) == 0, "get middle");
     auto look = [&] {
@@ -158,11 +157,19 @@ void Measure(const std::string& path, size_t count)
         Check(GETNUMPHONEBOOKENTRIES(p, &entries) == 0 && entries == count, "count");
         Check(FINDPHONEBOOKENTRYNAME(p, middle.recordId, &position) == 0, "find the middle entry");
     };
+    Changer changer(path);
+    auto change = [&] { changer.Change(); };
+    // The book open again after the changer's start, as a look every second keeps it.
+    look();
+    // Only the physical order is cached yet: what the look costs with no tag's order to
+    // follow, apart from the look of a program with the Phone Book open, measured next.
+    double untagged = bench::MedianMs(kLookRuns, look, change);
+    fprintf(stderr, "%7zu  listed by name in %.0f ms (untimed)\n", count, bench::ListingMs(p, 1, 1));
     double plain = bench::MedianMs(kLookRuns, look);
     Report(count, "a look, nothing changed (count + find)", plain, 0);
-    Changer changer(path);
     Report(count, "the look after another process changed one entry, the plain look its floor",
-           bench::MedianMs(kLookRuns, look, [&] { changer.Change(); }), plain);
+           bench::MedianMs(kLookRuns, look, change), plain);
+    Report(count, "  the same, no tag's order listed", untagged, plain);
 }
 
 }  // namespace
