@@ -18,6 +18,7 @@
 #include "file/file_store.h"
 #include "core/record_keys.h"
 #include "server_bench.h"
+#include "server_book.h"
 
 namespace {
 
@@ -213,12 +214,8 @@ int main(int argc, char** argv)
     bool server = argc > 1 && strcmp(argv[1], "--server") == 0;
     if (argc > 1 + server)
         sizes = {static_cast<size_t>(atol(argv[1 + server]))};
-    if (server) {
-        char connection[2048];
-        DWORD length = GetEnvironmentVariableA("MARLDEX_TEST_SERVER", connection, sizeof connection);
-        Check(length > 0 && length < sizeof connection, "MARLDEX_TEST_SERVER names no server");
-        return RunServerBench(connection, sizes);
-    }
+    if (server)
+        return RunServerBench(bench::TestServer(), sizes);
     for (size_t count : sizes)
         Measure(folder, count);
 

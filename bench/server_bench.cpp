@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "bench_common.h"
+#include "server_book.h"
 #include "dirstore.h"
 #include "server/odbc_connection.h"
 #include "core/record_keys.h"
@@ -35,63 +36,16 @@ void Drain(OdbcStatement& statement, SQLUSMALLINT columns)
     statement.Close();
 }
 
-// A schema of its own for count entries, filled with plain statements in one transaction
-// (the store's own tables, made by the store), and a link file to it.
-std::string MakeBook(OdbcConnection& admin, const std::string& connection, size_t count)
-{
-    std::string schema = "bench_" + std::to_string(count);
-    admin.Execute("DROP SCHEMA IF EXISTS " + schema + " CASCADE");
-    admin.Execute("CREATE SCHEMA " + schema);
-    std::string bookConnection = connection + ";Schema=" + schema;
-    std::string path = bench::DataFolder() + "\\server-" + std::to_string(count) + ".pbk";
-    std::string link = "[Server phone book]\r\nConnection=" + bookConnection + "\r\n";
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    DWORD written = 0;
-    Check(file != INVALID_HANDLE_VALUE && WriteFile(file, link.data(), static_cast<DWORD>(link.size()), &written, nullptr),
-          "writing the link file");
-    CloseHandle(file);
-    dirstore::CloseCachedStore();
-    Check(ISOURPHONEBOOK(path.c_str()), "making the server book's tables");
-    dirstore::CloseCachedStore();
-
-    OdbcConnection fill(bookConnection, 10);
-    fill.SetAutocommit(false);
-    for (size_t i = 0; i < count; ++i) {
-        PhoneBookRecord record = bench::MakeEntry(i);
-        dirstore::RecordKeys keys = dirstore::KeysOf(record);
-        std::string orders[] = {dirstore::TagOrderKey(keys.recordId), dirstore::TagOrderKey(keys.lastName), dirstore::TagOrderKey(keys.firstName),
-                                dirstore::TagOrderKey(keys.company)};
-        OdbcStatement& insert =
-            fill.Sql("INSERT INTO phone_book_entries (record_id, last_name, first_name, company, record_id_order,"
-                     " last_name_order, first_name_order, company_order, record, checksum)"
-                     " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        insert.Bind(keys.recordId.data(), keys.recordId.size())
-            .Bind(keys.lastName.data(), keys.lastName.size())
-            .Bind(keys.firstName.data(), keys.firstName.size())
-            .Bind(keys.company.data(), keys.company.size());
-        for (const std::string& order : orders)
-            insert.Bind(order.data(), order.size());
-        insert.Bind(&record, sizeof record)
-            .Bind(static_cast<int64_t>(dirstore::RecordChecksum(&record, sizeof record)))
-            .Execute();
-    }
-    fill.Execute("UPDATE phone_book SET revision = revision + 1");
-    fill.Commit();
-    fill.Execute("ANALYZE phone_book_entries");
-    fill.Commit();
-    return path;
-}
-
 const char* const kTagOrder[] = {"record_id_order, id", "last_name_order, first_name_order, id", "company_order, id",
                                  "id"};
 
 void Measure(OdbcConnection& admin, const std::string& connection, size_t count)
 {
     double started = bench::NowMs();
-    std::string path = MakeBook(admin, connection, count);
+    std::string schema = "bench_" + std::to_string(count);
+    std::string path = bench::MakeServerBook(admin, connection, schema, count);
     fprintf(stderr, "%7zu  filled in %.0f ms\n", count, bench::NowMs() - started);
     const char* p = path.c_str();
-    std::string schema = "bench_" + std::to_string(count);
     OdbcConnection plain(connection + ";Schema=" + schema, 10);
     int enumRuns = count >= 100000 ? 5 : 11;
     const int readRuns = 51;
