@@ -30,6 +30,13 @@ struct StoredRow {
     bool marked = false;
 
     RecordKeys Keys() const { return {keys[0], keys[1], keys[2], keys[3]}; }
+    // The mark as the backend keeps it: anything but 0 or 1 is damage.
+    void SetMark(int64_t mark)
+    {
+        if (mark != 0 && mark != 1)
+            Fail(DIRSTORE_DAMAGED);
+        marked = mark == 1;
+    }
 };
 
 // What a transaction found of the book as it began, or its commit left: the revision, and

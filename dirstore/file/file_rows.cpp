@@ -202,10 +202,7 @@ bool RowColumns(const Query& query, StoredRow* stored)
 {
     for (int i = 0; i < 4; ++i)
         stored->keys[i] = ColumnText(query, 2 + i);
-    int64_t mark = query.Int(1);
-    if (mark != 0 && mark != 1)
-        Fail(DIRSTORE_DAMAGED);
-    stored->marked = mark == 1;
+    stored->SetMark(query.Int(1));
     // Entries written before checksums were kept have none until they are next written.
     stored->checksummed = !query.IsNull(6);
     stored->checksum = static_cast<uint32_t>(query.Int(6));

@@ -67,10 +67,7 @@ bool RowColumns(OdbcStatement& query, StoredRow* stored)
     stored->checksum = static_cast<uint32_t>(query.Int(2));
     for (SQLUSMALLINT i = 0; i < 4; ++i)
         stored->keys[i] = KeyAt(query, 3 + i);
-    int64_t mark = query.Int(7);
-    if (mark != 0 && mark != 1)
-        Fail(DIRSTORE_DAMAGED);
-    stored->marked = mark == 1;
+    stored->SetMark(query.Int(7));
     return whole;
 }
 
