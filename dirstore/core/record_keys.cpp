@@ -44,13 +44,34 @@ std::string TagOrderKey(std::string_view key)
     return lowered;
 }
 
-uint32_t RecordChecksum(const void* data, size_t size)
+namespace {
+
+uint32_t Crc(uint32_t crc, const void* data, size_t size)
 {
     static const std::array<uint32_t, 256> table = MakeCrcTable();
-    uint32_t crc = 0xFFFFFFFFu;
     const auto* bytes = static_cast<const unsigned char*>(data);
     for (size_t i = 0; i < size; ++i)
         crc = table[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
+    return crc;
+}
+
+}  // namespace
+
+uint32_t RecordChecksum(const void* data, size_t size)
+{
+    return Crc(0xFFFFFFFFu, data, size) ^ 0xFFFFFFFFu;
+}
+
+uint32_t KeyCheck(int64_t row, std::string_view first, std::string_view second)
+{
+    unsigned char id[8];
+    for (int i = 0; i < 8; ++i)
+        id[i] = static_cast<unsigned char>(static_cast<uint64_t>(row) >> (8 * i));
+    const unsigned char zero = 0;
+    uint32_t crc = Crc(0xFFFFFFFFu, id, sizeof id);
+    crc = Crc(crc, first.data(), first.size());
+    crc = Crc(crc, &zero, 1);
+    crc = Crc(crc, second.data(), second.size());
     return crc ^ 0xFFFFFFFFu;
 }
 

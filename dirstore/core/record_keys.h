@@ -38,4 +38,9 @@ std::string TagOrderKey(std::string_view key);
 // CRC-32 (the zlib polynomial) of a stored record, kept beside it to tell damage.
 uint32_t RecordChecksum(const void* data, size_t size);
 
+// A tag's keys of a row tied to that row: the CRC-32 of the row id (8 bytes, little-endian),
+// the first key, a zero byte and the second, kept in the tag's index so that a line listed
+// from the index alone is verified.
+uint32_t KeyCheck(int64_t row, std::string_view first, std::string_view second);
+
 }  // namespace dirstore

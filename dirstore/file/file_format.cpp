@@ -1,6 +1,8 @@
 // Phone book files: made, opened, checked for what they are, and brought to this version's
 // format.
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "dirstore.h"
 #include "file/file_schema.h"
@@ -14,15 +16,21 @@ using namespace file_schema;
 
 namespace file_schema {
 
+// Each index holds its keys, the row id and the keys' check, so that a listing reads and
+// verifies every line from the index alone, in the order the row id keeps for equal keys.
 const TagIndex kTags[3] = {
-    {"tag_record_id", "CREATE INDEX IF NOT EXISTS tag_record_id ON entries(record_id COLLATE NOCASE)",
+    {"tag_record_id",
+     "CREATE INDEX IF NOT EXISTS tag_record_id ON entries(record_id COLLATE NOCASE, id, record_id_check)",
      "record_id COLLATE NOCASE, id"},
     {"tag_name",
-     "CREATE INDEX IF NOT EXISTS tag_name ON entries(last_name COLLATE NOCASE, first_name COLLATE NOCASE)",
+     "CREATE INDEX IF NOT EXISTS tag_name ON entries(last_name COLLATE NOCASE, first_name COLLATE NOCASE, id,"
+     " name_check)",
      "last_name COLLATE NOCASE, first_name COLLATE NOCASE, id"},
-    {"tag_company", "CREATE INDEX IF NOT EXISTS tag_company ON entries(company COLLATE NOCASE)",
+    {"tag_company", "CREATE INDEX IF NOT EXISTS tag_company ON entries(company COLLATE NOCASE, id, company_check)",
      "company COLLATE NOCASE, id"},
 };
+
+const char* const kKeyChecks[3] = {"record_id_check", "name_check", "company_check"};
 
 const TagIndex& TagOf(Order order)
 {
@@ -41,7 +49,10 @@ const char kCreateTables[] =
     " company TEXT NOT NULL,"
     " record BLOB NOT NULL CHECK (length(record) = 1099),"
     " checksum INTEGER,"
-    " changed INTEGER NOT NULL DEFAULT 0);"
+    " changed INTEGER NOT NULL DEFAULT 0,"
+    " record_id_check INTEGER,"
+    " name_check INTEGER,"
+    " company_check INTEGER);"
     "CREATE INDEX entries_marked ON entries(marked);";
 
 const char kChangeTables[] =
@@ -73,6 +84,13 @@ void BindKeysAndChecksum(Query& query, const PhoneBookRecord& record, int checks
         .Bind(checksumParameter, static_cast<int64_t>(RecordChecksum(&record, sizeof record)));
 }
 
+void BindKeyChecks(Query& query, int64_t row, const RecordKeys& keys, int firstParameter)
+{
+    query.Bind(firstParameter, static_cast<int64_t>(KeyCheck(row, keys.recordId, {})))
+        .Bind(firstParameter + 1, static_cast<int64_t>(KeyCheck(row, keys.lastName, keys.firstName)))
+        .Bind(firstParameter + 2, static_cast<int64_t>(KeyCheck(row, keys.company, {})));
+}
+
 }  // namespace file_schema
 
 namespace {
@@ -85,6 +103,12 @@ const char kUpgradeToVersion2[] =
     "PRAGMA user_version = 2;";
 
 const char kUpgradeToVersion3[] = "ALTER TABLE entries ADD COLUMN changed INTEGER NOT NULL DEFAULT 0;";
+
+// Version 4 ties each tag's keys to their row in the tag's index; every row gets its checks.
+const char kUpgradeToVersion4[] =
+    "ALTER TABLE entries ADD COLUMN record_id_check INTEGER;"
+    "ALTER TABLE entries ADD COLUMN name_check INTEGER;"
+    "ALTER TABLE entries ADD COLUMN company_check INTEGER;";
 
 std::string Utf8(const std::string& ansi)
 {
@@ -297,6 +321,7 @@ void FileStore::CheckColumns()
         {"id", "INTEGER", 1},        {"marked", "INTEGER", 1},   {"record_id", "TEXT", 1},
         {"last_name", "TEXT", 1},    {"first_name", "TEXT", 1},  {"company", "TEXT", 1},
         {"record", "BLOB", 1},       {"checksum", "INTEGER", 2}, {"changed", "INTEGER", 3},
+        {"record_id_check", "INTEGER", 4}, {"name_check", "INTEGER", 4}, {"company_check", "INTEGER", 4},
     };
     size_t found = 0, expected = 0;
     for (const Column& column : kExpected)
@@ -352,15 +377,59 @@ void FileStore::UpgradeFormat(int64_t counter)
         return;
     if (version_ < 2)
         db_.Execute(kUpgradeToVersion2);
-    db_.Execute(kUpgradeToVersion3);
-    db_.Execute(kChangeTables);
-    {
+    if (version_ < 3) {
+        db_.Execute(kUpgradeToVersion3);
+        db_.Execute(kChangeTables);
         Query told(Sql("INSERT INTO changes_told(since) VALUES(?1)"));
         told.Bind(1, counter).Run();
     }
+    db_.Execute(kUpgradeToVersion4);
+    CheckEveryRowsKeys();
     db_.Execute(("PRAGMA user_version = " + std::to_string(kFormatVersion)).c_str());
     version_ = kFormatVersion;
     upgraded_ = true;
+}
+
+// Every row gets the checks of its keys, and the tags the book has are made anew with them.
+void FileStore::CheckEveryRowsKeys()
+{
+    std::vector<const TagIndex*> tags;
+    for (const TagIndex& tag : kTags) {
+        if (HasIndex(tag.index)) {
+            tags.push_back(&tag);
+            db_.Execute(("DROP INDEX " + std::string(tag.index)).c_str());
+        }
+    }
+    // In runs of rows read before any of them is written.
+    struct Keys {
+        int64_t row;
+        std::string texts[4];
+    };
+    std::vector<Keys> run;
+    for (int64_t after = 0;; after = run.back().row) {
+        run.clear();
+        {
+            Query rows(Sql("SELECT id, record_id, last_name, first_name, company FROM entries WHERE id > ?1"
+                           " ORDER BY id LIMIT 10000"));
+            rows.Bind(1, after);
+            while (rows.Step()) {
+                run.push_back({rows.Int(0), {}});
+                for (int i = 0; i < 4; ++i) {
+                    const char* text = rows.Text(1 + i);
+                    run.back().texts[i].assign(text ? text : "", text ? static_cast<size_t>(rows.Bytes(1 + i)) : 0);
+                }
+            }
+        }
+        if (run.empty())
+            break;
+        for (const Keys& keys : run) {
+            Query update(Sql("UPDATE entries SET record_id_check = ?1, name_check = ?2, company_check = ?3 WHERE id = ?4"));
+            BindKeyChecks(update, keys.row, RecordKeys{keys.texts[0], keys.texts[1], keys.texts[2], keys.texts[3]}, 1);
+            update.Bind(4, keys.row).Run();
+        }
+    }
+    for (const TagIndex* tag : tags)
+        db_.Execute(tag->create);
 }
 
 // Entries of a version 1 book get their checksums, and their keys as this version cuts
@@ -385,8 +454,10 @@ void FileStore::ChecksumOldEntries()
             memcpy(&record, query.Blob(0), sizeof record);
         }
         Query update(Sql("UPDATE entries SET record_id = ?1, last_name = ?2, first_name = ?3, company = ?4,"
-                         " checksum = ?5, changed = ?7 WHERE id = ?6"));
+                         " checksum = ?5, changed = ?7, record_id_check = ?8, name_check = ?9, company_check = ?10"
+                         " WHERE id = ?6"));
         BindKeysAndChecksum(update, record, 5);
+        BindKeyChecks(update, row, KeysOf(record), 8);
         update.Bind(6, row).Bind(7, committing_).Run();
     }
     db_.Execute("DROP INDEX entries_unchecked");

@@ -75,8 +75,17 @@ void FileStore::List(Order order, Field first, Field second, BufferedListing& li
         sql += version_ >= 2 ? ", CASE WHEN checksum IS NULL THEN NULL ELSE record END" : ", NULL";
         sql += " FROM entries ORDER BY id";
     } else {
-        const char* const* keys = kTagKeyColumns[static_cast<size_t>(order) - 1];
-        sql += std::string(", NULL, ") + keys[0] + ", " + (keys[1] ? keys[1] : "NULL");
+        // Every line is verified: by the check of its keys the index holds beside them, or,
+        // for a row with none (written by something else than this store) or fields the
+        // index does not hold, by the row's record, which SQLite then reads for that row
+        // alone.
+        size_t tag = static_cast<size_t>(order) - 1;
+        const char* const* keys = kTagKeyColumns[tag];
+        std::string check = version_ >= 4 ? kKeyChecks[tag] : "NULL";
+        bool ownFields = first == (order == Order::RecordId ? Field::RecordId : order == Order::Name ? Field::LastName : Field::Company) &&
+                         second == (order == Order::Name ? Field::FirstName : Field::None);
+        sql += ownFields ? ", CASE WHEN " + check + " IS NULL THEN record END, " : std::string(", record, ");
+        sql += std::string(keys[0]) + ", " + (keys[1] ? keys[1] : "NULL") + ", " + check;
         sql += std::string(" FROM entries ") + (HasIndex(TagOf(order).index) ? "INDEXED BY " + std::string(TagOf(order).index) : "") +
                " ORDER BY " + TagOf(order).orderBy;
     }
@@ -92,7 +101,10 @@ void FileStore::List(Order order, Field first, Field second, BufferedListing& li
             keys = order == Order::RecordId ? RecordKeys{a, {}, {}, {}}
                    : order == Order::Name   ? RecordKeys{{}, a, b, {}}
                                             : RecordKeys{{}, {}, {}, a};
-        } else if (!query.IsNull(4)) {
+            if (!query.IsNull(7) && static_cast<uint32_t>(query.Int(7)) != KeyCheck(rowid, a, b))
+                Fail(DIRSTORE_DAMAGED);
+        }
+        if (!query.IsNull(4)) {
             if (query.Bytes(4) != sizeof(PhoneBookRecord))
                 Fail(DIRSTORE_DAMAGED);
             record = static_cast<const PhoneBookRecord*>(query.Blob(4));
@@ -141,20 +153,26 @@ std::vector<int64_t> FileStore::MarkedRows()
 // The keys and the checksum go in the same statement as the record they come from.
 int64_t FileStore::WriteRow(int64_t row, const PhoneBookRecord& record)
 {
+    // A new row's id is the one SQLite would give it, taken first: its keys' checks name it.
+    int64_t written = row;
+    if (!written) {
+        Query next(Sql("SELECT coalesce(max(id), 0) + 1 FROM entries"));
+        next.Step();
+        written = next.Int(0);
+    }
     {
         Query query(Sql(row ? "UPDATE entries SET marked = 0, record_id = ?1, last_name = ?2, first_name = ?3,"
-                              " company = ?4, record = ?5, checksum = ?6, changed = ?7 WHERE id = ?8"
-                            : "INSERT INTO entries(marked, record_id, last_name, first_name, company, record,"
-                              " checksum, changed) VALUES(0, ?1, ?2, ?3, ?4, ?5, ?6, ?7)"));
+                              " company = ?4, record = ?5, checksum = ?6, changed = ?7, record_id_check = ?9,"
+                              " name_check = ?10, company_check = ?11 WHERE id = ?8"
+                            : "INSERT INTO entries(id, marked, record_id, last_name, first_name, company, record,"
+                              " checksum, changed, record_id_check, name_check, company_check)"
+                              " VALUES(?8, 0, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?9, ?10, ?11)"));
         BindKeysAndChecksum(query, record, 6);
-        query.BindBlob(5, &record, sizeof record).Bind(7, committing_);
-        if (row)
-            query.Bind(8, row);
+        BindKeyChecks(query, written, KeysOf(record), 9);
+        query.BindBlob(5, &record, sizeof record).Bind(7, committing_).Bind(8, written);
         query.Run();
     }
-    if (sqlite3_changes(db_.Get()) != 1)
-        return 0;
-    return row ? row : sqlite3_last_insert_rowid(db_.Get());
+    return sqlite3_changes(db_.Get()) == 1 ? written : 0;
 }
 
 bool FileStore::MarkRow(int64_t row)

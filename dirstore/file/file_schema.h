@@ -7,6 +7,7 @@
 #include "core/backend.h"
 #include "core/store.h"
 #include "file/sqlite_handle.h"
+#include "core/record_keys.h"
 #include "phonebook.h"
 
 namespace dirstore {
@@ -17,6 +18,9 @@ namespace file_schema {
 // Letter case is ignored in the order; the rowid last keeps equal keys in physical order.
 extern const TagIndex kTags[3];
 const TagIndex& TagOf(Order order);
+
+// Each tag's column of the checks of its keys (KeyCheck), in the tags' order.
+extern const char* const kKeyChecks[3];
 
 // The columns of the keys, in the order of RecordKeys.
 extern const char* const kColumns[4];
@@ -41,6 +45,8 @@ inline uint32_t BigEndian32(const unsigned char* bytes)
 
 // Binds the record's keys to ?1..?4 and its checksum to the given parameter.
 void BindKeysAndChecksum(Query& query, const PhoneBookRecord& record, int checksumParameter);
+// Binds the checks of the row's keys, each tag's, to three parameters from the given one on.
+void BindKeyChecks(Query& query, int64_t row, const RecordKeys& keys, int firstParameter);
 
 // A mapping of the file while one statement walks all of it (the integrity check, a count
 // or a scan of the table): under Wine such a walk takes several times longer through the

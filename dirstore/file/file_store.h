@@ -17,9 +17,10 @@
 namespace dirstore {
 
 // The version of the file's tables that this library writes; kept in PRAGMA user_version.
-// Version 2 keeps a checksum beside each record, version 3 what changed at which revision;
-// an older book is brought to it by its first change.
-constexpr uint32_t kFormatVersion = 3;
+// Version 2 keeps a checksum beside each record, version 3 what changed at which revision,
+// version 4 each tag's keys checked in its index; an older book is brought to it by its
+// first change.
+constexpr uint32_t kFormatVersion = 4;
 // PRAGMA application_id of a phone book: "MRDX".
 constexpr uint32_t kApplicationId = 0x4D524458;
 
@@ -67,6 +68,7 @@ private:
     void CheckColumns();
     void CheckFileLength();
     void UpgradeFormat(int64_t counter);
+    void CheckEveryRowsKeys();
     void TellChanges(int64_t counter);
     void ChecksumOldEntries();
     int64_t HeaderCounter();

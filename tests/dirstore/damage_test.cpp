@@ -30,11 +30,22 @@ PhoneBookRecord Numbered(DWORD n)
 struct Reading {
     std::vector<std::vector<PhoneBookRecord>> records;  // by order, then position
     std::vector<std::vector<Line>> lines;               // by order
+    std::vector<std::vector<Line>> ownLines;            // by tag: its own keys, as the Phone Book lists them
 };
+
+// A tag's listing of its own keys, which comes from its index alone.
+std::vector<Line> OwnLines(const std::string& path, WORD tag, WORD* status = nullptr)
+{
+    const char* first = GETPHONEBOOKFIELD(tag == 0 ? 0 : tag == 1 ? 1 : 3);
+    const char* second = tag == 1 ? GETPHONEBOOKFIELD(2) : nullptr;
+    return List(path, first, second, GETPHONEBOOKTAG(tag), status);
+}
 
 Reading ReadAll(const std::string& path)
 {
     Reading reading;
+    for (WORD tag = 0; tag < 3; ++tag)
+        reading.ownLines.push_back(OwnLines(path, tag));
     for (const char* order : kOrders) {
         reading.lines.push_back(List(path, GETPHONEBOOKFIELD(0), GETPHONEBOOKFIELD(3), order));
         std::vector<PhoneBookRecord> records(kEntries);
@@ -89,6 +100,10 @@ bool ExpectDamagedOrSound(const std::string& path)
     WORD status = GETNUMPHONEBOOKENTRIES(path.c_str(), &count);
     check(status, count == kEntries, "count");
 
+    for (WORD tag = 0; tag < 3; ++tag) {
+        std::vector<Line> lines = OwnLines(path, tag, &status);
+        check(status, lines == sound.ownLines[tag], std::string("own keys' listing ") + GETPHONEBOOKTAG(tag));
+    }
     for (size_t o = 0; o < 4; ++o) {
         const std::string order = kOrders[o] ? kOrders[o] : "physical";
         std::vector<Line> lines = List(path, GETPHONEBOOKFIELD(0), GETPHONEBOOKFIELD(3), kOrders[o], &status);
@@ -123,6 +138,24 @@ void AddDamages(std::vector<Damage>* out)
             flipped.bytes[at + offset] ^= 0x10;
             damages.push_back(flipped);
         }
+    }
+    // A key's letter case flipped in a tag's index alone (a leaf page of an index, type 10):
+    // a listing of that tag's own keys reads it from the index.
+    for (const char* key : {"Last7", "E7", "Company5"}) {
+        size_t pages = sound.bytes.size() / sound.pageSize, flips = 0;
+        for (size_t page = 1; page < pages; ++page) {
+            size_t start = page * sound.pageSize;
+            if (static_cast<unsigned char>(sound.bytes[start]) != 10)
+                continue;
+            size_t at = sound.bytes.find(key, start);
+            if (at == std::string::npos || at >= start + sound.pageSize)
+                continue;
+            Damage flipped{std::string("'") + key + "' in an index's page " + std::to_string(page + 1), sound.bytes, true};
+            flipped.bytes[at] ^= 0x20;
+            damages.push_back(flipped);
+            ++flips;
+        }
+        EXPECT_GT(flips, 0u) << key << " is in no index page";
     }
     // The format version's bytes are left out: another number reads as a newer book.
     for (size_t offset : {16, 17, 28, 31, 44, 47, 56, 59}) {
@@ -415,14 +448,23 @@ TEST(DirstoreDamage, aDamagedOlderBookIsNotUpgradedByItsFirstWrite)
         ASSERT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &record), DIRSTORE_OK);
     }
     dirstore::CloseCachedStore();
-    // Back to version 2: checksums, no record of changes.
+    // Back to version 2: checksums, no record of changes, tags of the keys alone.
     RawDatabase(path).Execute(
         "DROP TRIGGER untold_insert; DROP TRIGGER untold_update; DROP TRIGGER untold_delete;"
         "DROP INDEX entries_changed; ALTER TABLE entries DROP COLUMN changed;"
-        "DROP TABLE removed_rows; DROP TABLE changes_told; PRAGMA user_version = 2;");
+        "DROP TABLE removed_rows; DROP TABLE changes_told;"
+        "DROP INDEX tag_record_id; DROP INDEX tag_name; DROP INDEX tag_company;"
+        "ALTER TABLE entries DROP COLUMN record_id_check; ALTER TABLE entries DROP COLUMN name_check;"
+        "ALTER TABLE entries DROP COLUMN company_check;"
+        "CREATE INDEX tag_record_id ON entries(record_id COLLATE NOCASE);"
+        "CREATE INDEX tag_name ON entries(last_name COLLATE NOCASE, first_name COLLATE NOCASE);"
+        "CREATE INDEX tag_company ON entries(company COLLATE NOCASE);"
+        "PRAGMA user_version = 2;");
     std::string bytes = ReadWholeFile(path);
     PhoneBookRecord elsewhere = Numbered(3);
     std::string whole(reinterpret_cast<const char*>(&elsewhere), sizeof elsewhere);
+
+    std::string sound = ReadWholeFile(path);
     for (size_t at = bytes.find(whole); at != std::string::npos; at = bytes.find(whole, at + 1))
         bytes[at + 300] ^= 0x10;
     WriteWholeFile(path, bytes);
@@ -432,4 +474,13 @@ TEST(DirstoreDamage, aDamagedOlderBookIsNotUpgradedByItsFirstWrite)
     dirstore::CloseCachedStore();
     EXPECT_TRUE(ReadWholeFile(path) == bytes) << "a damaged older book was upgraded or written";
     EXPECT_EQ(Column(path, "PRAGMA user_version"), "2");
+
+    // The sound one is upgraded, and its every line listed verified as before.
+    WriteWholeFile(path, sound);
+    EXPECT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &added), DIRSTORE_OK);
+    dirstore::CloseCachedStore();
+    EXPECT_EQ(Column(path, "PRAGMA user_version"), std::to_string(dirstore::kFormatVersion));
+    WORD status = 0;
+    EXPECT_EQ(List(path, GETPHONEBOOKFIELD(1), GETPHONEBOOKFIELD(2), GETPHONEBOOKTAG(1), &status).size(), 13u);
+    EXPECT_EQ(status, DIRSTORE_OK);
 }
