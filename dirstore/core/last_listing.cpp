@@ -117,8 +117,8 @@ bool LastListing::Update(int64_t revision, const BufferedListing& changed, const
     for (size_t j = 0; j < moved.size(); ++j) {
         size_t place = order_ == Order::Physical
                            ? std::lower_bound(stayed.begin() + from, stayed.end(), moved[j]) - stayed.begin()
-                           : PlaceAmong(order_, stayed, hashed ? &stayedHashes : nullptr, from, changedKeys[j], moved[j],
-                                        probes, keysOf);
+                           : PlaceAmong(order_, stayed, hashed ? &stayedHashes : nullptr, SIZE_MAX, from, changedKeys[j],
+                                        moved[j], probes, keysOf);
         if (place == SIZE_MAX)
             return false;
         places[j] = from = place;

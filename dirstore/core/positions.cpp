@@ -109,11 +109,13 @@ void TakeOut(std::vector<int64_t>& rowids, std::vector<uint32_t>& hashes, const 
 
 }  // namespace
 
-size_t PlaceAmong(Order order, const std::vector<int64_t>& rows, const std::vector<uint32_t>* keyHashes, size_t from,
-                  const SortKey& key, int64_t row, size_t probes, const StoredSortKeys& keysOf)
+size_t PlaceAmong(Order order, const std::vector<int64_t>& rows, const std::vector<uint32_t>* keyHashes, size_t skip,
+                  size_t from, const SortKey& key, int64_t row, size_t probes, const StoredSortKeys& keysOf)
 {
     probes = std::max<size_t>(probes, 1);
-    size_t low = from, high = rows.size();
+    // Places count in the rows without the one skipped.
+    auto actual = [&](size_t place) { return skip != SIZE_MAX && place >= skip ? place + 1 : place; };
+    size_t low = from, high = rows.size() - (skip != SIZE_MAX ? 1 : 0);
     // Every row before low sorts before the key, every row from high on does not.
     while (low < high) {
         size_t span = high - low, count = std::min(span, probes);
@@ -123,9 +125,9 @@ size_t PlaceAmong(Order order, const std::vector<int64_t>& rows, const std::vect
         std::vector<int64_t> probed(count);
         std::vector<uint32_t> hashes;
         for (size_t i = 0; i < count; ++i) {
-            probed[i] = rows[at[i]];
+            probed[i] = rows[actual(at[i])];
             if (keyHashes)
-                hashes.push_back((*keyHashes)[at[i]]);
+                hashes.push_back((*keyHashes)[actual(at[i])]);
         }
         std::optional<std::vector<SortKey>> keys = keysOf(order, probed, keyHashes ? &hashes : nullptr);
         if (!keys || keys->size() != count)
@@ -143,6 +145,21 @@ size_t PlaceAmong(Order order, const std::vector<int64_t>& rows, const std::vect
     }
     return low;
 }
+
+namespace {
+
+// The element at from moved to place, the others keeping their order: only those between
+// the two move.
+template <typename T>
+void MoveWithin(std::vector<T>& items, size_t from, size_t place)
+{
+    if (place > from)
+        std::rotate(items.begin() + from, items.begin() + from + 1, items.begin() + place + 1);
+    else if (place < from)
+        std::rotate(items.begin() + place, items.begin() + from, items.begin() + from + 1);
+}
+
+}  // namespace
 
 bool OrderCache::Follow(const std::vector<ChangedRow>& changed, const std::vector<int64_t>& removed, size_t probes,
                         const StoredSortKeys& keysOf)
@@ -177,8 +194,32 @@ bool OrderCache::FollowTag(Order order, const std::vector<ChangedRow>& changed, 
                            size_t probes, const StoredSortKeys& keysOf)
 {
     List& list = lists_[Index(order)];
-    TakeOut(list.rowids, list.keyHashes, leaving);
     bool hashed = list.keyHashes.size() == list.rowids.size();
+    // One changed row, the commonest change, is moved to its place rather than taken out
+    // and put back: only the rows between its two places move.
+    if (changed.size() == 1 && leaving.size() == 1) {
+        const ChangedRow& one = changed.front();
+        SortKey key = TagSortKey({one.keys[0], one.keys[1], one.keys[2], one.keys[3]}, order);
+        auto found = std::find(list.rowids.begin(), list.rowids.end(), one.row);
+        size_t at = found == list.rowids.end() ? SIZE_MAX : static_cast<size_t>(found - list.rowids.begin());
+        size_t place = PlaceAmong(order, list.rowids, hashed ? &list.keyHashes : nullptr, at, 0, key, one.row, probes,
+                                  keysOf);
+        if (place == SIZE_MAX)
+            return false;
+        if (at == SIZE_MAX) {
+            list.rowids.insert(list.rowids.begin() + place, one.row);
+            if (hashed)
+                list.keyHashes.insert(list.keyHashes.begin() + place, KeyHash(key));
+            return true;
+        }
+        MoveWithin(list.rowids, at, place);
+        if (hashed) {
+            MoveWithin(list.keyHashes, at, place);
+            list.keyHashes[place] = KeyHash(key);
+        }
+        return true;
+    }
+    TakeOut(list.rowids, list.keyHashes, leaving);
     struct Coming {
         SortKey key;
         int64_t row;
@@ -192,8 +233,8 @@ bool OrderCache::FollowTag(Order order, const std::vector<ChangedRow>& changed, 
     // In the order's order, so that each place is after the one before.
     size_t from = 0;
     for (const Coming& row : coming) {
-        size_t place =
-            PlaceAmong(order, list.rowids, hashed ? &list.keyHashes : nullptr, from, row.key, row.row, probes, keysOf);
+        size_t place = PlaceAmong(order, list.rowids, hashed ? &list.keyHashes : nullptr, SIZE_MAX, from, row.key, row.row,
+                                  probes, keysOf);
         if (place == SIZE_MAX)
             return false;
         list.rowids.insert(list.rowids.begin() + place, row.row);

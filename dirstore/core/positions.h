@@ -43,12 +43,13 @@ struct ChangedRow {
 using StoredSortKeys = std::function<std::optional<std::vector<SortKey>>(
     Order order, const std::vector<int64_t>& rows, const std::vector<uint32_t>* keyHashes)>;
 
-// Where a row of that key goes among rows (in the order, from index from on): the first
-// place whose row does not sort before it. The rows' keys are read probes at a time, each
+// Where a row of that key goes among rows (in the order, from index from on), the row at
+// index skip left out (SIZE_MAX: none): the first place whose row does not sort before it,
+// counted without the row skipped. The rows' keys are read probes at a time, each
 // read narrowing the range probes + 1 times: one is a binary search, a few dozen ask a book
 // far away a few times rather than once a halving. SIZE_MAX when the book disagrees.
-size_t PlaceAmong(Order order, const std::vector<int64_t>& rows, const std::vector<uint32_t>* keyHashes, size_t from,
-                  const SortKey& key, int64_t row, size_t probes, const StoredSortKeys& keysOf);
+size_t PlaceAmong(Order order, const std::vector<int64_t>& rows, const std::vector<uint32_t>* keyHashes, size_t skip,
+                  size_t from, const SortKey& key, int64_t row, size_t probes, const StoredSortKeys& keysOf);
 
 class OrderCache {
 public:

@@ -40,10 +40,22 @@ TEST(DirstorePlacement, aRowGoesWhereASortOfTheWholeOrderPutsIt)
                                   }) - rows.begin();
                 for (size_t probes : {1u, 32u}) {
                     reads = 0;
-                    EXPECT_EQ(dirstore::PlaceAmong(Order::Name, rows, nullptr, 0, key, row, probes, keysOf), expected)
+                    EXPECT_EQ(dirstore::PlaceAmong(Order::Name, rows, nullptr, SIZE_MAX, 0, key, row, probes, keysOf), expected)
                         << "key '" << text << "', row " << row << ", " << probes << " a read";
                     EXPECT_LE(reads, probes == 1 ? 14u : 4u) << "reads for " << size << " rows";
                 }
+                // The same with the middle row left out: the place among the others.
+                if (size == 0)
+                    continue;
+                size_t skip = size / 2;
+                std::vector<int64_t> others(rows);
+                others.erase(others.begin() + skip);
+                size_t without = std::partition_point(others.begin(), others.end(), [&](int64_t r) {
+                                     return dirstore::SortsBefore(keyOf[r], r, key, row);
+                                 }) - others.begin();
+                for (size_t probes : {1u, 32u})
+                    EXPECT_EQ(dirstore::PlaceAmong(Order::Name, rows, nullptr, skip, 0, key, row, probes, keysOf), without)
+                        << "key '" << text << "', row " << row << ", the row at " << skip << " left out";
             }
         }
     }
@@ -57,5 +69,5 @@ TEST(DirstorePlacement, aBookThatDisagreesGivesNoPlace)
     auto none = [](Order, const std::vector<int64_t>&, const std::vector<uint32_t>*) {
         return std::optional<std::vector<SortKey>>();
     };
-    EXPECT_EQ(dirstore::PlaceAmong(Order::Name, rows, nullptr, 0, {"k", ""}, 7, 32, none), SIZE_MAX);
+    EXPECT_EQ(dirstore::PlaceAmong(Order::Name, rows, nullptr, SIZE_MAX, 0, {"k", ""}, 7, 32, none), SIZE_MAX);
 }
