@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/record_keys.h"
 #include "dirstore.h"
 
 namespace bench {
@@ -325,19 +326,27 @@ void GenerateBook(const std::string& path, size_t count)
     Check(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK, "open");
     Exec(db, "BEGIN");
     sqlite3_stmt* insert = nullptr;
+    // Each row as the store writes it: its checksum, and its keys' checks in the tags.
     Check(sqlite3_prepare_v2(db,
-                             "INSERT INTO entries(record_id, last_name, first_name, company, record)"
-                             " VALUES(?1, ?2, ?3, ?4, ?5)",
+                             "INSERT INTO entries(id, record_id, last_name, first_name, company, record, checksum,"
+                             " record_id_check, name_check, company_check) VALUES(?6, ?1, ?2, ?3, ?4, ?5, ?7, ?8, ?9, ?10)",
                              -1, &insert, nullptr) == SQLITE_OK,
           "prepare insert");
     seed = 12345;
     for (size_t i = 0; i < count; ++i) {
         PhoneBookRecord record = MakeEntry(i);
-        sqlite3_bind_text(insert, 1, record.recordId, -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 2, record.lastName, -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 3, record.firstName, -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 4, record.company, -1, SQLITE_TRANSIENT);
+        dirstore::RecordKeys keys = dirstore::KeysOf(record);
+        int64_t row = static_cast<int64_t>(i) + 1;
+        sqlite3_bind_text(insert, 1, keys.recordId.data(), static_cast<int>(keys.recordId.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, keys.lastName.data(), static_cast<int>(keys.lastName.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 3, keys.firstName.data(), static_cast<int>(keys.firstName.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 4, keys.company.data(), static_cast<int>(keys.company.size()), SQLITE_TRANSIENT);
         sqlite3_bind_blob(insert, 5, &record, sizeof record, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(insert, 6, row);
+        sqlite3_bind_int64(insert, 7, dirstore::RecordChecksum(&record, sizeof record));
+        sqlite3_bind_int64(insert, 8, dirstore::KeyCheck(row, keys.recordId, {}));
+        sqlite3_bind_int64(insert, 9, dirstore::KeyCheck(row, keys.lastName, keys.firstName));
+        sqlite3_bind_int64(insert, 10, dirstore::KeyCheck(row, keys.company, {}));
         Check(sqlite3_step(insert) == SQLITE_DONE, "insert");
         sqlite3_reset(insert);
     }

@@ -81,10 +81,13 @@ void FileStore::List(Order order, Field first, Field second, BufferedListing& li
         // alone.
         size_t tag = static_cast<size_t>(order) - 1;
         const char* const* keys = kTagKeyColumns[tag];
+        // A book of an older format, until its first change, is listed as it was: its order
+        // and a few rows sampled, rather than every record read.
         std::string check = version_ >= 4 ? kKeyChecks[tag] : "NULL";
+        std::string unchecked = version_ >= 4 ? "CASE WHEN " + check + " IS NULL THEN record END" : "NULL";
         bool ownFields = first == (order == Order::RecordId ? Field::RecordId : order == Order::Name ? Field::LastName : Field::Company) &&
                          second == (order == Order::Name ? Field::FirstName : Field::None);
-        sql += ownFields ? ", CASE WHEN " + check + " IS NULL THEN record END, " : std::string(", record, ");
+        sql += ownFields ? ", " + unchecked + ", " : std::string(", record, ");
         sql += std::string(keys[0]) + ", " + (keys[1] ? keys[1] : "NULL") + ", " + check;
         sql += std::string(" FROM entries ") + (HasIndex(TagOf(order).index) ? "INDEXED BY " + std::string(TagOf(order).index) : "") +
                " ORDER BY " + TagOf(order).orderBy;
