@@ -12,6 +12,7 @@
 #include <string>
 
 #include "file/file_store.h"
+#include "child_process.h"
 #include "other_program.h"
 #include "store_fixtures.h"
 
@@ -81,10 +82,9 @@ public:
         GetModuleFileNameA(nullptr, self, MAX_PATH);
         std::string command = std::string("\"") + self + "\" " + kHoldLock + " " + kind + " \"" + path + "\" " +
                               readyName + " " + releaseName + " " + id;
-        STARTUPINFOA startup = {};
-        startup.cb = sizeof startup;
-        if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process_)) {
-            ADD_FAILURE() << "cannot start " << command;
+        DWORD error = 0;
+        if (!StartProcess(command, &process_, &error)) {
+            ADD_FAILURE() << "cannot start " << command << " (error " << error << ")";
             return;
         }
         HANDLE waits[] = {ready_, process_.hProcess};

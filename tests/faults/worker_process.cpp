@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "child_process.h"
 #include "test_paths.h"
 
 namespace {
@@ -70,16 +71,11 @@ bool Worker::Start(const char* mode, const std::vector<std::string>& arguments)
     std::string command = std::string("\"") + self + "\" " + mode + " " + std::to_string(GetCurrentProcessId());
     for (const std::string& argument : arguments)
         command += " \"" + argument + "\"";
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
     // Under load Wine now and then fails a start with an internal error (measured: about one
     // start in a few hundred); the same start made again works.
-    DWORD error = ERROR_INTERNAL_ERROR;
-    for (int attempt = 0; attempt < 3 && error == ERROR_INTERNAL_ERROR; ++attempt) {
-        if (CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process_))
-            return true;
-        error = GetLastError();
-    }
+    DWORD error = 0;
+    if (StartProcess(command, &process_, &error))
+        return true;
     ADD_FAILURE() << "cannot start " << command << " (error " << error << ")";
     return false;
 }

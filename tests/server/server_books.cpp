@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "child_process.h"
 #include "server_book.h"
 #include "test_paths.h"
 
@@ -34,11 +35,10 @@ HANDLE StartThisProgram(const std::string& arguments)
     char self[MAX_PATH];
     GetModuleFileNameA(nullptr, self, MAX_PATH);
     std::string command = std::string("\"") + self + "\" " + arguments;
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-        ADD_FAILURE() << "cannot start " << command;
+    DWORD error = 0;
+    if (!StartProcess(command, &process, &error)) {
+        ADD_FAILURE() << "cannot start " << command << " (error " << error << ")";
         return nullptr;
     }
     CloseHandle(process.hThread);

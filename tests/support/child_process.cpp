@@ -216,3 +216,19 @@ ProcessResult RunProgramStoppedAt(const std::string& program, const std::vector<
         return DebugUntilEnd(process, dll, offset, atStop, stopped);
     });
 }
+
+bool StartProcess(std::string& command, PROCESS_INFORMATION* process, DWORD* error)
+{
+    DWORD last = 0;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
+        if (CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, process))
+            return true;
+        last = GetLastError();
+        Sleep(100);
+    }
+    if (error)
+        *error = last;
+    return false;
+}

@@ -2,6 +2,8 @@
 // output caught in files of the test's folder.
 #pragma once
 
+#include <windows.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,3 +24,9 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
 ProcessResult RunProgramStoppedAt(const std::string& program, const std::vector<std::string>& arguments,
                                   const char* dll, const char* exportName, const std::function<void()>& atStop,
                                   bool* stopped);
+
+// Starts the command line as CreateProcessA does with no handles inherited, tried again a few
+// times: Wine under load now and then refuses a start (mostly ERROR_INTERNAL_ERROR) that
+// works when made again. False, with the last error in *error when asked, when it could not
+// start.
+bool StartProcess(std::string& command, PROCESS_INFORMATION* process, DWORD* error = nullptr);

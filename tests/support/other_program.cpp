@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "dirstore.h"
 
 namespace {
@@ -103,11 +104,10 @@ unsigned RunOtherProgram(const std::string& action, const std::string& path, con
     GetModuleFileNameA(nullptr, self, MAX_PATH);
     std::string command =
         std::string("\"") + self + "\" " + kOtherProgram + " " + action + " \"" + path + "\" \"" + arg + "\"";
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-        ADD_FAILURE() << "cannot start " << command;
+    DWORD error = 0;
+    if (!StartProcess(command, &process, &error)) {
+        ADD_FAILURE() << "cannot start " << command << " (error " << error << ")";
         return 98;
     }
     DWORD code = 99;
