@@ -135,6 +135,9 @@ void ServerStore::Validate()
 {
     if (!db_)
         Connect();
+    // Each statement sees what was committed before it: the catalog is always read so, and a
+    // book whose tables another program made just now must show its rows too.
+    db_->Execute("SET TRANSACTION ISOLATION LEVEL READ COMMITTED");
     OdbcStatement& tables =
         Sql("SELECT CAST(to_regclass('phone_book') IS NOT NULL AS integer),"
             " CAST(to_regclass('phone_book_entries') IS NOT NULL AS integer)")
