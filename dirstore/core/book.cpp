@@ -584,7 +584,10 @@ ToldChanges Book::ListChanges(Order order, Field first, Field second)
     if (relist || !changed)
         return told;
     lastListing_.Adopt(std::move(next));
-    orders_.Set(order, lastListing_.Rows().rows, lastListing_.Rows().keyHashes);
+    // The order kept already followed the same changes as the book's revision moved; a copy
+    // of the listing's rows is for an order not kept.
+    if (!orders_.Has(order))
+        orders_.Set(order, lastListing_.Rows().rows, lastListing_.Rows().keyHashes);
     return told;
 }
 
