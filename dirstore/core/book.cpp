@@ -51,7 +51,7 @@ void Book::Transact(bool writing, Work&& work)
             return;
         } catch (...) {
             // What was cached during the failed step may be wrong.
-            orders_.Forget(false);
+            orders_.Forget();
             try {
                 // A commit cut off may have been made: never made twice.
                 backend_->Abandon(attempt == 1 && !committing);
@@ -82,7 +82,7 @@ void Book::FollowChanges(int64_t since)
         return;
     std::vector<int64_t> changedRows, removed;
     if (!backend_->ChangesSince(since, kMostEdits, &changedRows, &removed)) {
-        orders_.Forget(false);
+        orders_.Forget();
         return;
     }
     std::vector<ChangedRow> changed(changedRows.size());
@@ -96,7 +96,7 @@ void Book::FollowChanges(int64_t since)
         std::move(std::begin(stored.keys), std::end(stored.keys), std::begin(changed[i].keys));
     }
     if (!orders_.Follow(changed, removed, backend_->RowsPerRequest(), KeysReader()))
-        orders_.Forget(false);
+        orders_.Forget();
 }
 
 StoredSortKeys Book::KeysReader()

@@ -66,13 +66,10 @@ void OrderCache::Set(Order order, std::vector<int64_t> rowids, std::vector<uint3
     list.built = true;
 }
 
-void OrderCache::Forget(bool keepPhysical) noexcept
+void OrderCache::Forget() noexcept
 {
-    for (size_t i = keepPhysical ? 1 : 0; i < 4; ++i) {
-        lists_[i].built = false;
-        std::vector<int64_t>().swap(lists_[i].rowids);
-        std::vector<uint32_t>().swap(lists_[i].keyHashes);
-    }
+    for (List& list : lists_)
+        list = List();
 }
 
 namespace {

@@ -61,7 +61,7 @@ public:
     // none): a record read at a position must have them.
     const std::vector<uint32_t>& KeyHashes(Order order) const { return lists_[Index(order)].keyHashes; }
     void Set(Order order, std::vector<int64_t> rowids, std::vector<uint32_t> keyHashes = {}) noexcept;
-    void Forget(bool keepPhysical) noexcept;
+    void Forget() noexcept;
 
     // Brings every order built up to date with the rows changed (sorted by row id, as they
     // are now) and those removed (sorted), each changed row put in its place by a binary

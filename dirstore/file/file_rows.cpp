@@ -85,8 +85,10 @@ void FileStore::List(Order order, Field first, Field second, BufferedListing& li
         // and a few rows sampled, rather than every record read.
         std::string check = version_ >= 4 ? kKeyChecks[tag] : "NULL";
         std::string unchecked = version_ >= 4 ? "CASE WHEN " + check + " IS NULL THEN record END" : "NULL";
-        bool ownFields = first == (order == Order::RecordId ? Field::RecordId : order == Order::Name ? Field::LastName : Field::Company) &&
-                         second == (order == Order::Name ? Field::FirstName : Field::None);
+        // The index holds the tag's own keys: fields of those, or none, are read from it alone.
+        Field ownFirst = order == Order::RecordId ? Field::RecordId : order == Order::Name ? Field::LastName : Field::Company;
+        Field ownSecond = order == Order::Name ? Field::FirstName : Field::None;
+        bool ownFields = (first == Field::None || first == ownFirst) && (second == Field::None || second == ownSecond);
         sql += ownFields ? ", " + unchecked + ", " : std::string(", record, ");
         sql += std::string(keys[0]) + ", " + (keys[1] ? keys[1] : "NULL") + ", " + check;
         sql += std::string(" FROM entries ") + (HasIndex(TagOf(order).index) ? "INDEXED BY " + std::string(TagOf(order).index) : "") +

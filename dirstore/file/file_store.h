@@ -72,7 +72,9 @@ private:
     void TellChanges(int64_t counter);
     void ChecksumOldEntries();
     int64_t HeaderCounter();
-    int64_t ChangeCounter();
+    // The revision of the header's counter: WAL mode's own numbers, or the counter with the
+    // file's identity.
+    int64_t RevisionAt(int64_t counter);
     static int64_t NewWalConnection();
     uint64_t FileLength();
     std::string JournalMode();

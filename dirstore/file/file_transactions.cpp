@@ -30,9 +30,8 @@ int64_t FileStore::NewWalConnection()
     return ++connections;
 }
 
-int64_t FileStore::ChangeCounter()
+int64_t FileStore::RevisionAt(int64_t counter)
 {
-    int64_t counter = HeaderCounter();
     if (walConnection_) {
         Query version(Sql("PRAGMA data_version"));
         version.Step();
@@ -68,7 +67,9 @@ BookState FileStore::Begin(bool writing)
         newer_ = true;
         db_.schemaStatus = DIRSTORE_NEWER_VERSION;
     }
-    begun_ = {ChangeCounter(), FileLength()};
+    // In WAL mode the counter stands still: rows are marked as the header has it.
+    int64_t counter = HeaderCounter();
+    begun_ = {RevisionAt(counter), FileLength()};
     // SQLite trusts the pages it holds while the counter stays: a file that something else
     // than a commit changed is read anew, through a new connection.
     if (connectionSaw_.revision == begun_.revision && connectionSaw_.length != begun_.length && begun_.revision >= 0) {
@@ -82,8 +83,6 @@ BookState FileStore::Begin(bool writing)
     if (writing) {
         if (WORD refusal = WriteRefusal())
             Fail(refusal);
-        // In WAL mode the counter stands still: rows are marked as the header has it.
-        int64_t counter = HeaderCounter();
         UpgradeFormat(counter);
         TellChanges(counter);
         // The header written by every writer, so that its commit moves the change counter
