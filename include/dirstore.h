@@ -57,6 +57,13 @@
 /* 1034: the server or the ODBC set-up turned the connection down: no such DSN, no such
    driver, the login or database refused. The message carries the driver's words. */
 #define DIRSTORE_SERVER_REFUSED 1034
+/* 1035: the entry's record ID is held by another entry now; nothing was restored. Restore
+   it under another record ID. */
+#define DIRSTORE_ID_TAKEN 1035
+/* 1036: the book's kept history does not reach back to that moment; nothing was restored. */
+#define DIRSTORE_HISTORY_TOO_SHORT 1036
+/* 1037: the restore would change more entries than the caller allowed; nothing was done. */
+#define DIRSTORE_TOO_MANY_CHANGES 1037
 /* 1040 "Error:  Invalid Phone Book": the file is not a phone book; it is not changed. */
 #define DIRSTORE_NOT_PHONE_BOOK 1040
 
@@ -169,6 +176,71 @@ typedef WORD(WINAPI* PhoneBookChangeProc)(WORD change, DWORD position, char* fir
 WORD WINAPI HASPHONEBOOKCHANGED(const char* path, BOOL* changed);
 WORD WINAPI ENUMPHONEBOOKCHANGES(const char* path, PhoneBookChangeProc callback, const char* field1,
                                  const char* field2, const char* tag);
+/* History: every change this store makes to a book is kept in the book, with the entry as
+   it was before it, when (UTC), who made it (a file book: the Windows user and computer,
+   "USER@COMPUTER"; a server book: the database role and the client's address,
+   "role@address"), and what kind of change it was. Changes are kept for the book's kept
+   days (90 unless set) and at least the last 1,000 of them, whichever keeps more. Times are
+   milliseconds since 1970-01-01 00:00 UTC. */
+#define PHONEBOOK_HISTORY_ADDED 1
+#define PHONEBOOK_HISTORY_CHANGED 2
+/* Marked deleted (DELETEPHONEBOOKENTRY). */
+#define PHONEBOOK_HISTORY_DELETED 3
+/* Removed by a pack (the entry was marked deleted before). */
+#define PHONEBOOK_HISTORY_REMOVED 4
+/* Put back, or taken away, by a restore. */
+#define PHONEBOOK_HISTORY_RESTORED 5
+/* A kinds mask of ENUMPHONEBOOKHISTORY: PHONEBOOK_HISTORY_KIND(kind) | ...; 0 is every kind. */
+#define PHONEBOOK_HISTORY_KIND(kind) (1u << (kind))
+
+typedef struct PhoneBookChange {
+    LONGLONG number; /* the change's number in the book: a later change has a larger one */
+    LONGLONG when;   /* milliseconds since 1970-01-01 00:00 UTC */
+    WORD kind;       /* PHONEBOOK_HISTORY_... */
+    /* 1 while the change still stands: no later kept change of the same entry (a pack's
+       removal of the entry this change deleted aside). */
+    WORD current;
+    const char* who;
+    /* The entry's record ID and name as the change left it; as it was, for a deletion or
+       removal, or a restore that took the entry away. */
+    const char* recordId;
+    const char* lastName;
+    const char* firstName;
+    /* The entry just before the change; null when it was not in the book (an add). */
+    const PhoneBookRecord* before;
+    WORD beforeFlag; /* 1 when it was marked deleted just before */
+} PhoneBookChange;
+
+/* Called once per kept change; the texts and record are the store's, copy what you keep. A
+   nonzero result stops the listing (DIRSTORE_LISTING_STOPPED). The callback must not call
+   the store (DIRSTORE_BAD_ARGUMENT). */
+typedef WORD(WINAPI* PhoneBookHistoryProc)(void* context, const PhoneBookChange* change);
+
+/* The kept changes, newest first: of every entry when recordId is null, else of the entry
+   that had that record ID (exactly) before or after a change; when since is not 0, only
+   the changes made at or after it; kinds: a mask of PHONEBOOK_HISTORY_KIND, 0 for all. */
+WORD WINAPI ENUMPHONEBOOKHISTORY(const char* path, const char* recordId, LONGLONG since, DWORD kinds,
+                                 PhoneBookHistoryProc callback, void* context);
+/* Puts the entry back as it was just before the kept change numbered change, unmarked, at
+   its own physical position (its place before a pack, when it was packed away), as one
+   change that is itself kept. asRecordId, when not null, replaces the record ID it had.
+   DIRSTORE_ID_TAKEN when another entry holds the record ID now; DIRSTORE_NOT_FOUND when no
+   such change is kept, or it was an add (there was no entry before it). */
+WORD WINAPI RESTOREPHONEBOOKENTRY(const char* path, LONGLONG change, const char* asRecordId);
+/* Brings the whole book back to how it was at the moment when: every kept change made
+   after it is undone, as one change that is itself kept (so a restore can be undone the
+   same way). *entries (when not null) is set to how many entries it changes, added or
+   removes; when that is more than most, nothing is done and the status is
+   DIRSTORE_TOO_MANY_CHANGES. DIRSTORE_HISTORY_TOO_SHORT when the kept history does not
+   reach back to when. */
+WORD WINAPI RESTOREPHONEBOOK(const char* path, LONGLONG when, DWORD most, DWORD* entries);
+/* The book's kept days: changes younger than that are kept, and at least the last 1,000.
+   *keptSince (when not null) is the moment from which on every change is kept: the
+   earliest moment RESTOREPHONEBOOK can go back to. */
+WORD WINAPI GETPHONEBOOKHISTORY(const char* path, DWORD* keptDays, LONGLONG* keptSince);
+/* Sets the kept days, 1 to 36,500; 0 is DIRSTORE_BAD_ARGUMENT. */
+WORD WINAPI SETPHONEBOOKHISTORYDAYS(const char* path, DWORD keptDays);
+
 /* Shows the status's text in a message box owned by window; 0 shows nothing. */
 int WINAPI SHOWPHONEBOOKERRORMESSAGE(HWND window, WORD status);
 
