@@ -55,12 +55,12 @@ WORD WINAPI AddDeletedLine(void* context, const PhoneBookChange* change)
     if (change->current != 1)
         return 0;
     try {
-        lineChanges.reserve(lineChanges.size() + 1);
-        auto line = SendMessageA(static_cast<HWND>(context), LB_ADDSTRING, 0,
-                                 reinterpret_cast<LPARAM>(DeletedLine(*change).c_str()));
-        if (line < 0)
-            return 1;
+        std::string line = DeletedLine(*change);
         lineChanges.push_back(change->number);
+        if (SendMessageA(static_cast<HWND>(context), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str())) < 0) {
+            lineChanges.pop_back();
+            return 1;
+        }
         return 0;
     } catch (...) {
         return 1;
@@ -110,9 +110,8 @@ bool ConcernsOneEntry(WORD status)
 void OnRestoreClicked(HWND dialog)
 {
     HWND list = GetDlgItem(dialog, IDC_RD_LIST);
-    auto count = static_cast<size_t>(SendMessageA(list, LB_GETCOUNT, 0, 0));
     bool restored = false;
-    for (size_t line = 0; line < count && line < lineChanges.size(); ++line) {
+    for (size_t line = 0; line < lineChanges.size(); ++line) {
         if (SendMessageA(list, LB_GETSEL, line, 0) <= 0)
             continue;
         WORD status = RESTOREPHONEBOOKENTRY(phoneBookPath, lineChanges[line], nullptr);
