@@ -83,7 +83,8 @@ void FillDeletedList(HWND dialog)
     SendMessageA(list, WM_SETREDRAW, FALSE, 0);
     SendMessageA(list, LB_RESETCONTENT, 0, 0);
     lineChanges.clear();
-    WORD status = ENUMPHONEBOOKHISTORY(phoneBookPath, nullptr, 0, PHONEBOOK_HISTORY_KIND(PHONEBOOK_HISTORY_DELETED),
+    WORD status = ENUMPHONEBOOKHISTORY(phoneBookPath, nullptr, 0,
+                                       PHONEBOOK_HISTORY_KIND(PHONEBOOK_HISTORY_DELETED) | PHONEBOOK_HISTORY_WITHOUT_BEFORE,
                                        AddDeletedLine, list);
     SendMessageA(list, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list, nullptr, TRUE);
