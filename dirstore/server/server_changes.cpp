@@ -19,10 +19,8 @@ void ServerStore::RemoveRows(const std::vector<int64_t>& rows)
                                  " SELECT count(*) FROM removed"
                                : "WITH removed AS (DELETE FROM phone_book_entries WHERE id = ? AND marked = 1 RETURNING id)"
                                  " SELECT count(*) FROM removed");
-        if (KeepsHistory()) {
+        if (KeepsHistory())
             query.Bind(row);
-            ++kept_;
-        }
         query.Bind(row);
         if (TellsChanges())
             query.Bind(committing_).Bind(committing_ - kRemovedRowsKept).Bind(committing_ - kRemovedRowsKept);

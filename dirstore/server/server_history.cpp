@@ -92,22 +92,14 @@ std::string ServerStore::KeepingRow(WORD kind, bool shownBound) const
 }
 
 // The oldest first, once older than the kept days and beyond the last ones always kept; the
-// moment from which on every change is kept follows the latest let go.
-void ServerStore::ForgetOldChanges()
+// moment from which on every change is kept follows the latest let go. Its parameters: how
+// many at most, how many are always kept, and a day's milliseconds.
+std::string ServerStore::ForgottenChanges()
 {
-    OdbcStatement& forget =
-        Sql(std::string("WITH oldest AS (SELECT number FROM phone_book_history ORDER BY number LIMIT ?),"
-                        " forgotten AS (DELETE FROM phone_book_history WHERE number IN (SELECT number FROM oldest)"
-                        " AND number <= (SELECT max(number) FROM phone_book_history) - ?"
-                        " AND at < ") +
-            kKeptAt + " - (SELECT history_days FROM phone_book) * ? RETURNING at)"
-                      " UPDATE phone_book SET history_since = greatest(history_since, (SELECT max(at) FROM forgotten))"
-                      " WHERE EXISTS (SELECT 1 FROM forgotten)")
-            .Bind(static_cast<int64_t>(kept_ + 8))
-            .Bind(kChangesAlwaysKept)
-            .Bind(kMillisecondsPerDay)
-            .Execute();
-    forget.Close();
+    return std::string("oldest AS (SELECT number FROM phone_book_history ORDER BY number LIMIT ?),"
+                       " forgotten AS (DELETE FROM phone_book_history WHERE number IN (SELECT number FROM oldest)"
+                       " AND number <= (SELECT max(number) FROM phone_book_history) - ? AND at < ") +
+           kKeptAt + " - (SELECT history_days FROM phone_book) * ? RETURNING at)";
 }
 
 void ServerStore::History(const HistoryQuery& query, const ChangeVisitor& visit)
@@ -212,7 +204,6 @@ size_t ServerStore::RestoreBookAt(int64_t when, size_t most, std::vector<int64_t
                  " CASE WHEN e.id IS NULL THEN 0 ELSE 1 END, e.marked, e.record_id, e.last_name, e.first_name, e.company,"
                  " e.record_id_order, e.last_name_order, e.first_name_order, e.company_order, e.record, e.checksum"
                  " FROM phone_book_restoring t LEFT JOIN phone_book_entries e ON e.id = t.entry_row ORDER BY t.entry_row");
-    kept_ += count;
     Sql("WITH gone AS (DELETE FROM phone_book_entries WHERE id IN"
         " (SELECT entry_row FROM phone_book_restoring WHERE had_before = 0) RETURNING id)"
         " INSERT INTO phone_book_removed (id, revision) SELECT id, ? FROM gone")

@@ -91,14 +91,19 @@ bool ServerStore::ReadRow(int64_t row, StoredRow* stored)
 // after the last row of the one before, all in the transaction's one view of the table.
 // A few dozen rows in one round trip: a binary search over a big book asks for its probes
 // so. Slots left over name no row.
+// Many rows (a whole book's restore read back) go a thousand to a request, their ids in one
+// array of digits this store wrote.
 void ServerStore::ReadRows(const std::vector<int64_t>& rows, const RowVisitor& visit)
 {
-    const size_t kSlots = RowsPerRequest();
+    const size_t kSlots = RowsPerRequest(), kMany = 1000;
+    bool many = rows.size() > kMany;
     std::string sql = std::string(kRowColumns) + " FROM phone_book_entries WHERE id IN (?";
     for (size_t i = 1; i < kSlots; ++i)
         sql += ", ?";
     sql += ")";
-    for (size_t start = 0; start < rows.size(); start += kSlots) {
+    if (many)
+        sql = std::string(kRowColumns) + " FROM phone_book_entries WHERE id = ANY(CAST(convert_from(?, 'UTF8') AS bigint[]))";
+    for (size_t start = 0; start < rows.size(); start += many ? kMany : kSlots) {
         struct Read {
             int64_t row;
             StoredRow stored;
@@ -106,8 +111,16 @@ void ServerStore::ReadRows(const std::vector<int64_t>& rows, const RowVisitor& v
         };
         std::vector<Read> read;
         OdbcStatement& query = Sql(sql);
-        for (size_t i = 0; i < kSlots; ++i)
-            query.Bind(start + i < rows.size() ? rows[start + i] : 0);
+        std::string ids = "{";
+        if (many) {
+            for (size_t i = start; i < std::min(rows.size(), start + kMany); ++i)
+                ids += (i == start ? "" : ",") + std::to_string(rows[i]);
+            ids += "}";
+            query.Bind(ids.data(), ids.size());
+        } else {
+            for (size_t i = 0; i < kSlots; ++i)
+                query.Bind(start + i < rows.size() ? rows[start + i] : 0);
+        }
         query.Execute();
         while (query.Fetch()) {
             read.emplace_back();
@@ -183,9 +196,9 @@ void BindWritten(OdbcStatement& query, const PhoneBookRecord& record, const Reco
     query.Bind(&record, sizeof record).Bind(static_cast<int64_t>(RecordChecksum(&record, sizeof record)));
 }
 
-void BindShown(OdbcStatement& query, const RecordKeys& keys)
+OdbcStatement& BindShown(OdbcStatement& query, const RecordKeys& keys)
 {
-    query.Bind(keys.recordId.data(), keys.recordId.size())
+    return query.Bind(keys.recordId.data(), keys.recordId.size())
         .Bind(keys.lastName.data(), keys.lastName.size())
         .Bind(keys.firstName.data(), keys.firstName.size());
 }
@@ -205,11 +218,8 @@ int64_t ServerStore::UpdateRow(int64_t row, const PhoneBookRecord& record, WORD 
             "written AS (UPDATE phone_book_entries SET marked = 0, (" + kWrittenColumns +
             ") = (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)" + ChangedColumn(", changed = ?") +
             " WHERE id = ? RETURNING id) SELECT coalesce(max(id), 0) FROM written");
-    if (KeepsHistory()) {
-        BindShown(query, keys);
-        query.Bind(row);
-        ++kept_;
-    }
+    if (KeepsHistory())
+        BindShown(query, keys).Bind(row);
     BindWritten(query, record, keys, orders);
     if (TellsChanges())
         query.Bind(committing_);
@@ -237,10 +247,8 @@ int64_t ServerStore::InsertRow(const PhoneBookRecord& record, WORD kind, int64_t
     BindWritten(query, record, keys, orders);
     if (TellsChanges())
         query.Bind(committing_);
-    if (KeepsHistory()) {
+    if (KeepsHistory())
         BindShown(query, keys);
-        ++kept_;
-    }
     query.Execute();
     int64_t written = query.Fetch() ? query.Int(1) : 0;
     query.Close();
@@ -252,10 +260,8 @@ bool ServerStore::MarkRow(int64_t row)
     OdbcStatement& query = Sql("WITH " + (KeepsHistory() ? KeepingRow(PHONEBOOK_HISTORY_DELETED, false) + ", " : std::string()) +
                                "marked AS (UPDATE phone_book_entries SET marked = 1" + ChangedColumn(", changed = ?") +
                                " WHERE id = ? RETURNING id) SELECT count(*) FROM marked");
-    if (KeepsHistory()) {
+    if (KeepsHistory())
         query.Bind(row);
-        ++kept_;
-    }
     if (TellsChanges())
         query.Bind(committing_);
     query.Bind(row).Execute();

@@ -19,6 +19,8 @@ namespace dirstore {
 // Format 2 tells what changed at which revision, format 3 keeps the history of its changes;
 // an older book is brought to it by a writer that may change its tables.
 constexpr int64_t kServerFormatVersion = 3;
+// Each writer lets go of at most this many of the oldest changes the history no longer keeps.
+constexpr int64_t kChangesForgottenAtOnce = 64;
 
 class ServerStore : public Backend {
 public:
@@ -74,8 +76,8 @@ private:
     int64_t InsertRow(const PhoneBookRecord& record, WORD kind, int64_t row);
     // The SQL that keeps, in a statement of a change of kind, the row with id ? as it is now.
     std::string KeepingRow(WORD kind, bool shownBound) const;
-    // Lets go of the oldest changes the book no longer has to keep.
-    void ForgetOldChanges();
+    // The WITH items that let go of the oldest changes the book no longer has to keep.
+    static std::string ForgottenChanges();
     // The SQL for the change column, or nothing where the book keeps none.
     std::string ChangedColumn(const char* sql) const;
     [[noreturn]] void FailWith(const OdbcError& error);
@@ -90,7 +92,6 @@ private:
     int64_t format_ = 0;       // as the last transaction found it
     int64_t committing_ = 0;  // the revision the writing transaction's commit makes
     int64_t begun_ = 0;  // the revision the transaction began at
-    size_t kept_ = 0;  // changes the writing transaction kept
     bool untoldWatched_ = false;  // the trigger that cuts the record of changes is there
     std::optional<int64_t> toldSince_;  // as the reading transaction began, where it was read
     std::unique_ptr<OdbcConnection> db_;

@@ -64,7 +64,6 @@ BookState ServerStore::Begin(bool writing)
     if (!db_)
         Connect();
     committing_ = 0;
-    kept_ = 0;
     toldSince_.reset();
     // A book of format 2, as the last transaction found it, tells with its revision where
     // its record of changes starts.
@@ -84,14 +83,19 @@ BookState ServerStore::Begin(bool writing)
     if (WORD refusal = WriteRefusal())
         Fail(refusal);
     db_->Execute("SET TRANSACTION ISOLATION LEVEL READ COMMITTED");
-    // The writer's mark for the trigger, and the record of changes started again from here,
-    // in the statement that takes the revision row's lock.
-    OdbcStatement& book =
-        Sql(told ? "UPDATE phone_book SET revision = revision + 1, changes_told_since = least(changes_told_since, revision)"
-                   " RETURNING revision, format, set_config('marldex.writing', 'on', true)"
-                 : "UPDATE phone_book SET revision = revision + 1"
-                   " RETURNING revision, format, set_config('marldex.writing', 'on', true)")
-            .Execute();
+    // The writer's mark for the trigger, the record of changes started again from here, and
+    // the oldest changes the history no longer has to keep let go, in the statement that
+    // takes the revision row's lock.
+    std::string begin = "UPDATE phone_book SET revision = revision + 1";
+    if (told)
+        begin += ", changes_told_since = least(changes_told_since, revision)";
+    if (KeepsHistory())
+        begin = "WITH " + ForgottenChanges() + " " + begin +
+                ", history_since = greatest(history_since, coalesce((SELECT max(at) FROM forgotten), history_since))";
+    OdbcStatement& book = Sql(begin + " RETURNING revision, format, set_config('marldex.writing', 'on', true)");
+    if (KeepsHistory())
+        book.Bind(kChangesForgottenAtOnce).Bind(kChangesAlwaysKept).Bind(kMillisecondsPerDay);
+    book.Execute();
     bool found = book.Fetch();
     int64_t format = found ? (committing_ = book.Int(1), book.Int(2)) : 0;
     book.Close();
@@ -108,8 +112,6 @@ BookState ServerStore::Begin(bool writing)
 
 BookState ServerStore::Commit()
 {
-    if (kept_)
-        ForgetOldChanges();
     db_->Commit();
     return {committing_ ? committing_ : begun_, 0};
 }

@@ -280,8 +280,10 @@ TEST_P(DirstoreHistory, keepsTheKeptDaysAndAtLeastTheLastThousandChanges)
             PhoneBookRecord record = Numbered(id, "new");
             ASSERT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &record), DIRSTORE_OK);
         }
+        // A file lets go of what it need not keep after a change, a server before it: one more.
         std::vector<Change> changes = History(path);
-        EXPECT_EQ(changes.size(), test.kept);
+        EXPECT_GE(changes.size(), test.kept);
+        EXPECT_LE(changes.size(), test.kept + (CurrentBackend() == Backend::Server ? 1 : 0));
         ASSERT_EQ(GETPHONEBOOKHISTORY(path.c_str(), &days, &since), DIRSTORE_OK);
         // A moment whose later changes are not all kept cannot be gone back to.
         DWORD entries = 0;
