@@ -296,6 +296,66 @@ WORD WINAPI ENUMPHONEBOOKCHANGES(const char* path, PhoneBookChangeProc callback,
     return status ? status : Deliver(path, [&] { told.Deliver(callback); });
 }
 
+WORD WINAPI ENUMPHONEBOOKHISTORY(const char* path, const char* recordId, LONGLONG since, DWORD kinds,
+                                 PhoneBookHistoryProc callback, void* context)
+{
+    std::vector<dirstore::KeptChange> changes;
+    WORD status = Run(path, [&] {
+        if (!callback)
+            dirstore::Fail(DIRSTORE_BAD_ARGUMENT);
+        std::string id = recordId ? recordId : "";
+        dirstore::HistoryQuery query;
+        query.recordId = recordId ? &id : nullptr;
+        query.since = since;
+        query.kinds = kinds;
+        changes = OpenStore(path).History(query);
+    });
+    return status ? status : Deliver(path, [&] {
+        for (const dirstore::KeptChange& kept : changes) {
+            PhoneBookChange change = {kept.number, kept.when, kept.kind, WORD(kept.current ? 1 : 0), kept.who.c_str(),
+                                      kept.shown[0].c_str(), kept.shown[1].c_str(), kept.shown[2].c_str(),
+                                      kept.hadBefore ? &kept.before.record : nullptr,
+                                      WORD(kept.hadBefore && kept.before.marked ? 1 : 0)};
+            if (callback(context, &change) != 0)
+                dirstore::Fail(DIRSTORE_LISTING_STOPPED);
+        }
+    });
+}
+
+WORD WINAPI RESTOREPHONEBOOKENTRY(const char* path, LONGLONG change, const char* asRecordId)
+{
+    return Run(path, [&] { OpenStore(path).RestoreEntry(change, asRecordId); });
+}
+
+WORD WINAPI RESTOREPHONEBOOK(const char* path, LONGLONG when, DWORD most, DWORD* entries)
+{
+    size_t count = 0;
+    WORD status = Run(path, [&] { OpenStore(path).RestoreBook(when, most, &count); });
+    if (entries)
+        *entries = static_cast<DWORD>(count);
+    return status;
+}
+
+WORD WINAPI GETPHONEBOOKHISTORY(const char* path, DWORD* keptDays, LONGLONG* keptSince)
+{
+    return Run(path, [&] {
+        dirstore::HistoryKept kept = OpenStore(path).Kept();
+        if (keptDays)
+            *keptDays = kept.days;
+        if (keptSince)
+            *keptSince = kept.since;
+    });
+}
+
+WORD WINAPI SETPHONEBOOKHISTORYDAYS(const char* path, DWORD keptDays)
+{
+    return Run(path, [&] {
+        if (keptDays < 1 || keptDays > 36500)
+            dirstore::Fail(DIRSTORE_BAD_ARGUMENT);
+        OpenStore(path).SetKeptDays(keptDays);
+    });
+}
+
 int WINAPI SHOWPHONEBOOKERRORMESSAGE(HWND window, WORD status)
 {
     std::string text;

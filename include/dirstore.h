@@ -212,8 +212,8 @@ typedef struct PhoneBookChange {
 } PhoneBookChange;
 
 /* Called once per kept change; the texts and record are the store's, copy what you keep. A
-   nonzero result stops the listing (DIRSTORE_LISTING_STOPPED). The callback must not call
-   the store (DIRSTORE_BAD_ARGUMENT). */
+   nonzero result stops the listing (DIRSTORE_LISTING_STOPPED). The changes are read whole
+   first and handed over with the store's lock given back: the callback may call the store. */
 typedef WORD(WINAPI* PhoneBookHistoryProc)(void* context, const PhoneBookChange* change);
 
 /* The kept changes, newest first: of every entry when recordId is null, else of the entry

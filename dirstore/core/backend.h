@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -53,6 +54,39 @@ struct TagIndex {
     const char* create;
     const char* orderBy;
 };
+
+// One change the book keeps in its history, as the backend keeps it: the entry before it
+// is in before, unverified, when hadBefore.
+struct KeptChange {
+    int64_t number = 0;
+    int64_t when = 0;  // milliseconds since 1970, UTC
+    WORD kind = 0;     // PHONEBOOK_HISTORY_...
+    bool current = false;
+    std::string who;
+    std::string shown[3];  // the record ID, last and first name the change names
+    int64_t row = 0;
+    bool hadBefore = false;
+    StoredRow before;
+};
+
+// Which kept changes a listing of the history gives, newest first.
+struct HistoryQuery {
+    const std::string* recordId = nullptr;  // the change's or the entry's before it; null: any
+    int64_t since = 0;                      // at or after; 0: all
+    uint32_t kinds = 0;                     // PHONEBOOK_HISTORY_KIND mask; 0: all
+};
+using ChangeVisitor = std::function<void(KeptChange& change)>;
+
+// How long a book keeps its changes, and the moment from which on every change is kept.
+struct HistoryKept {
+    uint32_t days = 0;
+    int64_t since = 0;
+};
+
+// A book keeps its changes this many days unless set, and at least this many of them.
+constexpr uint32_t kDefaultKeptDays = 90;
+constexpr int64_t kChangesAlwaysKept = 1000;
+constexpr int64_t kMillisecondsPerDay = 86400000;
 
 // Rows a pack removed are told this many revisions back; a listing older than that is read anew.
 constexpr int64_t kRemovedRowsKept = 1000;
@@ -155,6 +189,28 @@ public:
     // Removes these rows, each only while it is marked, and tells them removed; "damaged"
     // when one of them was not there to remove.
     virtual void RemoveRows(const std::vector<int64_t>& rows) = 0;
+    // The book keeps each change made by WriteRow (an add or a change), MarkRow (a delete),
+    // RemoveRows (a pack's removal) and RestoreRow and RestoreBookAt (a restore), with the row
+    // as it was before, who and when; what is older than the kept days, beyond the last
+    // kChangesAlwaysKept, is let go as later changes are kept.
+    // A book that keeps none (a contacts file) lists none and restores nothing.
+    virtual void History(const HistoryQuery& /*query*/, const ChangeVisitor& /*visit*/) {}
+    // False when no such change is kept.
+    virtual bool ReadChange(int64_t /*number*/, KeptChange* /*change*/) { return false; }
+    virtual HistoryKept Kept() { return {kDefaultKeptDays, INT64_MAX}; }
+    // In a writing transaction.
+    virtual void SetKeptDays(uint32_t /*days*/) { Fail(DIRSTORE_HISTORY_TOO_SHORT); }
+    // Writes record, unmarked, over row, or makes row again with it where it is not there;
+    // kept as a restore. The row written, 0 when none was.
+    virtual int64_t RestoreRow(int64_t /*row*/, const PhoneBookRecord& /*record*/) { Fail(DIRSTORE_HISTORY_TOO_SHORT); }
+    // How many rows differ from what they were at the moment when (changed after it, and not
+    // back to the same); when at most most, each is made as it was (removed where it was not
+    // there), each kept as a restore, and the rows then there are in restored.
+    virtual size_t RestoreBookAt(int64_t /*when*/, size_t /*most*/, std::vector<int64_t>* /*restored*/)
+    {
+        Fail(DIRSTORE_HISTORY_TOO_SHORT);
+    }
+
     // Whether a pack has work beside the marked rows (entries of an older format to bring
     // up to date, which RemoveRows does).
     virtual bool HasOldEntries() { return false; }

@@ -226,6 +226,79 @@ void Book::WriteAll(const PhoneBookRecord* records, size_t count)
         Write(backend_->FindRow(KeyText(records[i].recordId)), records[i]);
 }
 
+std::vector<KeptChange> Book::History(const HistoryQuery& query)
+{
+    std::vector<KeptChange> changes;
+    Transact(false, [&] {
+        changes.clear();
+        backend_->History(query, [&](KeptChange& change) {
+            if (change.hadBefore)
+                Verified(change.before);
+            changes.push_back(std::move(change));
+        });
+    });
+    return changes;
+}
+
+void Book::RestoreEntry(int64_t number, const char* asRecordId)
+{
+    if (asRecordId && strlen(asRecordId) >= sizeof(PhoneBookRecord::recordId))
+        Fail(DIRSTORE_BAD_ARGUMENT);
+    Transact(true, [&] {
+        KeptChange change;
+        if (!backend_->ReadChange(number, &change) || !change.hadBefore)
+            Fail(DIRSTORE_NOT_FOUND);
+        PhoneBookRecord record = Verified(change.before);
+        if (asRecordId) {
+            memset(record.recordId, 0, sizeof record.recordId);
+            memcpy(record.recordId, asRecordId, strlen(asRecordId));
+        }
+        int64_t holder = backend_->FindRow(KeyText(record.recordId));
+        if (holder && holder != change.row)
+            Fail(DIRSTORE_ID_TAKEN);
+        int64_t written = backend_->RestoreRow(change.row, record);
+        StoredRow stored;
+        if (written != change.row || !backend_->ReadRow(written, &stored) || stored.marked ||
+            memcmp(&stored.record, &record, sizeof record) != 0)
+            Fail(DIRSTORE_DAMAGED);
+        Verified(stored);
+    });
+}
+
+void Book::RestoreBook(int64_t when, size_t most, size_t* count)
+{
+    Transact(true, [&] {
+        if (when < backend_->Kept().since)
+            Fail(DIRSTORE_HISTORY_TOO_SHORT);
+        std::vector<int64_t> restored;
+        *count = backend_->RestoreBookAt(when, most, &restored);
+        if (*count > most)
+            Fail(DIRSTORE_TOO_MANY_CHANGES);
+        // Every row put back is read back sound: a damaged change kept is never brought back.
+        size_t read = 0;
+        backend_->ReadRows(restored, [&](int64_t, StoredRow& stored, WORD status) {
+            if (status != DIRSTORE_OK)
+                Fail(status);
+            Verified(stored);
+            ++read;
+        });
+        if (read != restored.size())
+            Fail(DIRSTORE_DAMAGED);
+    });
+}
+
+HistoryKept Book::Kept()
+{
+    HistoryKept kept;
+    Transact(false, [&] { kept = backend_->Kept(); });
+    return kept;
+}
+
+void Book::SetKeptDays(uint32_t days)
+{
+    Transact(true, [&] { backend_->SetKeptDays(days); });
+}
+
 void Book::Refresh()
 {
     Transact(false, [] {});

@@ -87,6 +87,17 @@ public:
     // Reads the whole book (VerifyWhole); one found sound may be written again.
     void Check();
 
+    // The kept changes the query names, newest first, each entry before a change verified.
+    std::vector<KeptChange> History(const HistoryQuery& query);
+    // Puts the entry back as it was just before the kept change, unmarked, in its own row,
+    // under asRecordId when not null; as one change, itself kept.
+    void RestoreEntry(int64_t change, const char* asRecordId);
+    // Brings every entry back to how it was at the moment when, as one change, when that
+    // changes at most most entries; how many it changes (or would change) goes in *count.
+    void RestoreBook(int64_t when, size_t most, size_t* count);
+    HistoryKept Kept();
+    void SetKeptDays(uint32_t days);
+
     // One cheap read: whether another program changed the book since this program last
     // listed it (Enumerate or ListChanges).
     bool ChangedSinceListing();

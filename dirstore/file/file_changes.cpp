@@ -33,6 +33,7 @@ bool FileStore::HasOldEntries()
 void FileStore::RemoveRows(const std::vector<int64_t>& rows)
 {
     for (int64_t row : rows) {
+        Keep(PHONEBOOK_HISTORY_REMOVED, row, nullptr);
         {
             Query remove(Sql("DELETE FROM entries WHERE id = ?1 AND marked = 1"));
             remove.Bind(1, row).Run();

@@ -73,6 +73,30 @@ const char kUntoldChanges[] =
     " WHEN (SELECT writing FROM changes_told) < 0"
     " BEGIN UPDATE changes_told SET since = 9223372036854775807; END;";
 
+const char kHistoryTables[] =
+    "CREATE TABLE history("
+    " number INTEGER PRIMARY KEY,"
+    " at INTEGER NOT NULL,"
+    " who TEXT NOT NULL,"
+    " kind INTEGER NOT NULL,"
+    " entry_row INTEGER NOT NULL,"
+    " shown_id TEXT NOT NULL,"
+    " shown_last TEXT NOT NULL,"
+    " shown_first TEXT NOT NULL,"
+    " had_before INTEGER NOT NULL,"
+    " marked INTEGER,"
+    " record_id TEXT,"
+    " last_name TEXT,"
+    " first_name TEXT,"
+    " company TEXT,"
+    " record BLOB,"
+    " checksum INTEGER,"
+    " record_id_check INTEGER,"
+    " name_check INTEGER,"
+    " company_check INTEGER);"
+    "CREATE INDEX history_row ON history(entry_row, number);"
+    "CREATE TABLE history_kept(days INTEGER NOT NULL, since INTEGER NOT NULL);";
+
 // Binds the record's keys to ?1..?4 and its checksum to the given parameter.
 void BindKeysAndChecksum(Query& query, const PhoneBookRecord& record, int checksumParameter)
 {
@@ -188,6 +212,8 @@ void CreatePhoneBook(const std::string& path)
             sql += kChangeTables;
             sql += "INSERT INTO changes_told(since) VALUES(0);";
             sql += kUntoldChanges;
+            sql += kHistoryTables;
+            sql += "INSERT INTO history_kept(days, since) VALUES(" + std::to_string(kDefaultKeptDays) + ", 0);";
             for (const TagIndex& tag : kTags)
                 sql += std::string(tag.create) + ";";
             sql += "PRAGMA application_id = " + std::to_string(static_cast<int32_t>(kApplicationId)) + ";";
@@ -370,11 +396,13 @@ WORD FileStore::WriteRefusal() const
 }
 
 
-// Changes are told from the revision this transaction starts at.
+// Changes are told from the revision this transaction starts at, and kept from its moment.
 void FileStore::UpgradeFormat(int64_t counter)
 {
     if (version_ >= kFormatVersion)
         return;
+    // Only the steps that rewrite rows call for the whole book's check.
+    upgraded_ = version_ < 4;
     if (version_ < 2)
         db_.Execute(kUpgradeToVersion2);
     if (version_ < 3) {
@@ -383,11 +411,15 @@ void FileStore::UpgradeFormat(int64_t counter)
         Query told(Sql("INSERT INTO changes_told(since) VALUES(?1)"));
         told.Bind(1, counter).Run();
     }
-    db_.Execute(kUpgradeToVersion4);
-    CheckEveryRowsKeys();
+    if (version_ < 4) {
+        db_.Execute(kUpgradeToVersion4);
+        CheckEveryRowsKeys();
+    }
+    db_.Execute(kHistoryTables);
+    Query kept(Sql("INSERT INTO history_kept(days, since) VALUES(?1, ?2)"));
+    kept.Bind(1, kDefaultKeptDays).Bind(2, now_).Run();
     db_.Execute(("PRAGMA user_version = " + std::to_string(kFormatVersion)).c_str());
     version_ = kFormatVersion;
-    upgraded_ = true;
 }
 
 // Every row gets the checks of its keys, and the tags the book has are made anew with them.

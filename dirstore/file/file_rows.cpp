@@ -155,25 +155,34 @@ std::vector<int64_t> FileStore::MarkedRows()
     return marked;
 }
 
-// The keys and the checksum go in the same statement as the record they come from.
 int64_t FileStore::WriteRow(int64_t row, const PhoneBookRecord& record)
 {
-    // A new row's id is the one SQLite would give it, taken first: its keys' checks name it.
+    return PutRow(row, record, row ? PHONEBOOK_HISTORY_CHANGED : PHONEBOOK_HISTORY_ADDED);
+}
+
+// The keys and the checksum go in the same statement as the record they come from.
+int64_t FileStore::PutRow(int64_t row, const PhoneBookRecord& record, WORD kind)
+{
+    // A new row's id is the one after any row the table or its history ever named, taken
+    // first: its keys' checks name it, and no change kept of another entry names it.
     int64_t written = row;
     if (!written) {
-        Query next(Sql("SELECT coalesce(max(id), 0) + 1 FROM entries"));
+        Query next(Sql("SELECT max(coalesce((SELECT max(id) FROM entries), 0), coalesce((SELECT max(entry_row) FROM history), 0))"
+                       " + 1"));
         next.Step();
         written = next.Int(0);
     }
+    RecordKeys keys = KeysOf(record);
+    bool there = Keep(kind, written, &keys);
     {
-        Query query(Sql(row ? "UPDATE entries SET marked = 0, record_id = ?1, last_name = ?2, first_name = ?3,"
-                              " company = ?4, record = ?5, checksum = ?6, changed = ?7, record_id_check = ?9,"
-                              " name_check = ?10, company_check = ?11 WHERE id = ?8"
-                            : "INSERT INTO entries(id, marked, record_id, last_name, first_name, company, record,"
-                              " checksum, changed, record_id_check, name_check, company_check)"
-                              " VALUES(?8, 0, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?9, ?10, ?11)"));
+        Query query(Sql(there ? "UPDATE entries SET marked = 0, record_id = ?1, last_name = ?2, first_name = ?3,"
+                                " company = ?4, record = ?5, checksum = ?6, changed = ?7, record_id_check = ?9,"
+                                " name_check = ?10, company_check = ?11 WHERE id = ?8"
+                              : "INSERT INTO entries(id, marked, record_id, last_name, first_name, company, record,"
+                                " checksum, changed, record_id_check, name_check, company_check)"
+                                " VALUES(?8, 0, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?9, ?10, ?11)"));
         BindKeysAndChecksum(query, record, 6);
-        BindKeyChecks(query, written, KeysOf(record), 9);
+        BindKeyChecks(query, written, keys, 9);
         query.BindBlob(5, &record, sizeof record).Bind(7, committing_).Bind(8, written);
         query.Run();
     }
@@ -182,6 +191,7 @@ int64_t FileStore::WriteRow(int64_t row, const PhoneBookRecord& record)
 
 bool FileStore::MarkRow(int64_t row)
 {
+    Keep(PHONEBOOK_HISTORY_DELETED, row, nullptr);
     {
         Query query(Sql("UPDATE entries SET marked = 1, changed = ?2 WHERE id = ?1"));
         query.Bind(1, row).Bind(2, committing_).Run();

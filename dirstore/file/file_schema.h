@@ -35,6 +35,10 @@ extern const char kChangeTables[];
 // every program lists the book anew, until this store's next writer starts the record again.
 extern const char kUntoldChanges[];
 
+// Each change this store makes, with the row as it was before it (version 5), and the book's
+// kept days with the moment from which on every change is kept.
+extern const char kHistoryTables[];
+
 // The change counter is the low half of a revision, the file's identity the high one.
 constexpr int64_t kCounterMask = 0xFFFFFFFF;
 

@@ -18,9 +18,10 @@ namespace dirstore {
 
 // The version of the file's tables that this library writes; kept in PRAGMA user_version.
 // Version 2 keeps a checksum beside each record, version 3 what changed at which revision,
-// version 4 each tag's keys checked in its index; an older book is brought to it by its
+// version 4 each tag's keys checked in its index, version 5 the history of its changes; an
+// older book is brought to it by its
 // first change.
-constexpr uint32_t kFormatVersion = 4;
+constexpr uint32_t kFormatVersion = 5;
 // PRAGMA application_id of a phone book: "MRDX".
 constexpr uint32_t kApplicationId = 0x4D524458;
 
@@ -61,6 +62,12 @@ public:
     bool TellsChangesSince(int64_t revision) override;
     std::vector<int64_t> RowsChangedSince(int64_t revision, size_t limit) override;
     std::vector<int64_t> RowsRemovedSince(int64_t revision) override;
+    void History(const HistoryQuery& query, const ChangeVisitor& visit) override;
+    bool ReadChange(int64_t number, KeptChange* change) override;
+    HistoryKept Kept() override;
+    void SetKeptDays(uint32_t days) override;
+    int64_t RestoreRow(int64_t row, const PhoneBookRecord& record) override;
+    size_t RestoreBookAt(int64_t when, size_t most, std::vector<int64_t>* restored) override;
 
 private:
     void Connect();
@@ -71,6 +78,15 @@ private:
     void CheckEveryRowsKeys();
     void TellChanges(int64_t counter);
     void ChecksumOldEntries();
+    // The row written with record, unmarked: over row when it is there, else made as row (a
+    // new one when row is 0); kept as a change of kind.
+    int64_t PutRow(int64_t row, const PhoneBookRecord& record, WORD kind);
+    // Keeps a change of row with the row as it is now (none when it is not there), naming
+    // the entry by shown, or by the row's own keys when null; whether the row was there.
+    bool Keep(WORD kind, int64_t row, const RecordKeys* shown);
+    // Lets go of the oldest changes the book no longer has to keep, a few more than the
+    // transaction kept.
+    void ForgetOldChanges();
     int64_t HeaderCounter();
     // The revision of the header's counter: WAL mode's own numbers, or the counter with the
     // file's identity.
@@ -97,6 +113,8 @@ private:
     bool untoldWatched_ = false;  // the triggers that cut the record of changes are there
     BookState begun_;
     BookState connectionSaw_;  // at the end of this connection's last transaction
+    int64_t now_ = 0;  // the writing transaction's moment, milliseconds since 1970 (UTC)
+    size_t kept_ = 0;  // changes the writing transaction kept
     int64_t committing_ = 0;  // the revision the writing transaction's commit makes (its counter)
     int64_t identity_ = 0;  // of the file, so that a file put in its place has other revisions
     int64_t walConnection_ = 0;  // this connection's number when the book is in WAL mode

@@ -83,6 +83,11 @@ BookState FileStore::Begin(bool writing)
     if (writing) {
         if (WORD refusal = WriteRefusal())
             Fail(refusal);
+        FILETIME now;
+        GetSystemTimeAsFileTime(&now);
+        // From 100 ns since 1601 to milliseconds since 1970.
+        now_ = static_cast<int64_t>((uint64_t(now.dwHighDateTime) << 32 | now.dwLowDateTime) / 10000) - 11644473600000;
+        kept_ = 0;
         UpgradeFormat(counter);
         TellChanges(counter);
         // The header written by every writer, so that its commit moves the change counter
@@ -99,6 +104,8 @@ BookState FileStore::Commit()
     // The length is read before the lock goes: a write of another program after it moves
     // the counter, which accounts for any length.
     BookState committed = begun_;
+    if (wrote && kept_)
+        ForgetOldChanges();
     if (wrote && !walConnection_) {
         committed.revision = identity_ | committing_;
         Query told(Sql("UPDATE changes_told SET writing = -1"));

@@ -9,15 +9,20 @@ namespace dirstore {
 // long ago, and with it the changes told before then.
 void ServerStore::RemoveRows(const std::vector<int64_t>& rows)
 {
+    std::string keeping = KeepsHistory() ? KeepingRow(PHONEBOOK_HISTORY_REMOVED, false) + ", " : std::string();
     for (int64_t row : rows) {
         OdbcStatement& query =
-            Sql(TellsChanges() ? "WITH removed AS (DELETE FROM phone_book_entries WHERE id = ? AND marked = 1 RETURNING id),"
+            Sql(TellsChanges() ? "WITH " + keeping + "removed AS (DELETE FROM phone_book_entries WHERE id = ? AND marked = 1 RETURNING id),"
                                  " told AS (INSERT INTO phone_book_removed (id, revision) SELECT id, ? FROM removed),"
                                  " forgotten AS (DELETE FROM phone_book_removed WHERE revision <= ?),"
                                  " since AS (UPDATE phone_book SET changes_told_since = greatest(changes_told_since, ?))"
                                  " SELECT count(*) FROM removed"
                                : "WITH removed AS (DELETE FROM phone_book_entries WHERE id = ? AND marked = 1 RETURNING id)"
                                  " SELECT count(*) FROM removed");
+        if (KeepsHistory()) {
+            query.Bind(row);
+            ++kept_;
+        }
         query.Bind(row);
         if (TellsChanges())
             query.Bind(committing_).Bind(committing_ - kRemovedRowsKept).Bind(committing_ - kRemovedRowsKept);

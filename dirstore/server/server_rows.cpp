@@ -160,22 +160,20 @@ int64_t ServerStore::FindRow(std::string_view recordId)
     return rowid;
 }
 
-// The keys and the checksum go in the same statement as the record they come from.
 int64_t ServerStore::WriteRow(int64_t row, const PhoneBookRecord& record)
 {
-    RecordKeys keys = KeysOf(record);
-    std::string orders[] = {TagOrderKey(keys.recordId), TagOrderKey(keys.lastName), TagOrderKey(keys.firstName),
-                            TagOrderKey(keys.company)};
-    OdbcStatement& query =
-        // An UPDATE that finds nothing has no result to read: the WITH gives one all the same.
-        Sql(row ? "WITH written AS (UPDATE phone_book_entries SET marked = 0, record_id = ?, last_name = ?,"
-                  " first_name = ?, company = ?, record_id_order = ?, last_name_order = ?, first_name_order = ?,"
-                  " company_order = ?, record = ?, checksum = ?" + ChangedColumn(", changed = ?") +
-                      " WHERE id = ? RETURNING id) SELECT coalesce(max(id), 0) FROM written"
-                : "INSERT INTO phone_book_entries (record_id, last_name, first_name, company, record_id_order,"
-                  " last_name_order, first_name_order, company_order, record, checksum" +
-                      ChangedColumn(", changed") + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?" + ChangedColumn(", ?") +
-                      ") RETURNING id");
+    return row ? UpdateRow(row, record, PHONEBOOK_HISTORY_CHANGED) : InsertRow(record, PHONEBOOK_HISTORY_ADDED, 0);
+}
+
+namespace {
+
+const char kWrittenColumns[] =
+    "record_id, last_name, first_name, company, record_id_order, last_name_order, first_name_order, company_order,"
+    " record, checksum";
+
+// Binds the record's keys, their orders, the record and its checksum, in kWrittenColumns' order.
+void BindWritten(OdbcStatement& query, const PhoneBookRecord& record, const RecordKeys& keys, const std::string (&orders)[4])
+{
     query.Bind(keys.recordId.data(), keys.recordId.size())
         .Bind(keys.lastName.data(), keys.lastName.size())
         .Bind(keys.firstName.data(), keys.firstName.size())
@@ -183,10 +181,66 @@ int64_t ServerStore::WriteRow(int64_t row, const PhoneBookRecord& record)
     for (const std::string& order : orders)
         query.Bind(order.data(), order.size());
     query.Bind(&record, sizeof record).Bind(static_cast<int64_t>(RecordChecksum(&record, sizeof record)));
+}
+
+void BindShown(OdbcStatement& query, const RecordKeys& keys)
+{
+    query.Bind(keys.recordId.data(), keys.recordId.size())
+        .Bind(keys.lastName.data(), keys.lastName.size())
+        .Bind(keys.firstName.data(), keys.firstName.size());
+}
+
+}  // namespace
+
+// The keys and the checksum go in the same statement as the record they come from, and the
+// row as it was into the history.
+int64_t ServerStore::UpdateRow(int64_t row, const PhoneBookRecord& record, WORD kind)
+{
+    RecordKeys keys = KeysOf(record);
+    std::string orders[] = {TagOrderKey(keys.recordId), TagOrderKey(keys.lastName), TagOrderKey(keys.firstName),
+                            TagOrderKey(keys.company)};
+    // An UPDATE that finds nothing has no result to read: the WITH gives one all the same.
+    OdbcStatement& query =
+        Sql("WITH " + (KeepsHistory() ? KeepingRow(kind, true) + ", " : std::string()) +
+            "written AS (UPDATE phone_book_entries SET marked = 0, (" + kWrittenColumns +
+            ") = (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)" + ChangedColumn(", changed = ?") +
+            " WHERE id = ? RETURNING id) SELECT coalesce(max(id), 0) FROM written");
+    if (KeepsHistory()) {
+        BindShown(query, keys);
+        query.Bind(row);
+        ++kept_;
+    }
+    BindWritten(query, record, keys, orders);
     if (TellsChanges())
         query.Bind(committing_);
+    query.Bind(row).Execute();
+    int64_t written = query.Fetch() ? query.Int(1) : 0;
+    query.Close();
+    return written;
+}
+
+int64_t ServerStore::InsertRow(const PhoneBookRecord& record, WORD kind, int64_t row)
+{
+    RecordKeys keys = KeysOf(record);
+    std::string orders[] = {TagOrderKey(keys.recordId), TagOrderKey(keys.lastName), TagOrderKey(keys.firstName),
+                            TagOrderKey(keys.company)};
+    std::string insert = std::string("INSERT INTO phone_book_entries (") + (row ? "id, " : "") + kWrittenColumns +
+                         ChangedColumn(", changed") + (row ? ") OVERRIDING SYSTEM VALUE VALUES (?, " : ") VALUES (") +
+                         "?, ?, ?, ?, ?, ?, ?, ?, ?, ?" + ChangedColumn(", ?") + ") RETURNING id";
+    OdbcStatement& query =
+        Sql(KeepsHistory() ? "WITH written AS (" + insert + "), kept AS (" + kKeepColumns + " SELECT " + kKeptAt + ", " +
+                                 kKeptBy + ", " + std::to_string(kind) + ", id, ?, ?, ?, 0 FROM written)"
+                                 " SELECT id FROM written"
+                           : insert);
     if (row)
         query.Bind(row);
+    BindWritten(query, record, keys, orders);
+    if (TellsChanges())
+        query.Bind(committing_);
+    if (KeepsHistory()) {
+        BindShown(query, keys);
+        ++kept_;
+    }
     query.Execute();
     int64_t written = query.Fetch() ? query.Int(1) : 0;
     query.Close();
@@ -195,8 +249,13 @@ int64_t ServerStore::WriteRow(int64_t row, const PhoneBookRecord& record)
 
 bool ServerStore::MarkRow(int64_t row)
 {
-    OdbcStatement& query = Sql("WITH marked AS (UPDATE phone_book_entries SET marked = 1" +
-                               ChangedColumn(", changed = ?") + " WHERE id = ? RETURNING id) SELECT count(*) FROM marked");
+    OdbcStatement& query = Sql("WITH " + (KeepsHistory() ? KeepingRow(PHONEBOOK_HISTORY_DELETED, false) + ", " : std::string()) +
+                               "marked AS (UPDATE phone_book_entries SET marked = 1" + ChangedColumn(", changed = ?") +
+                               " WHERE id = ? RETURNING id) SELECT count(*) FROM marked");
+    if (KeepsHistory()) {
+        query.Bind(row);
+        ++kept_;
+    }
     if (TellsChanges())
         query.Bind(committing_);
     query.Bind(row).Execute();

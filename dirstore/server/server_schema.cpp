@@ -79,6 +79,21 @@ const char* const kUntoldChanges[] = {
     " EXECUTE FUNCTION phone_book_untold()",
 };
 
+// Each change this store makes, with the row as it was before it (format 3), and the book's
+// kept days with the moment from which on every change is kept.
+const char* const kHistoryTables[] = {
+    "CREATE TABLE phone_book_history ("
+    " number bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,"
+    " at bigint NOT NULL, who text NOT NULL, kind smallint NOT NULL, entry_row bigint NOT NULL,"
+    " shown_id bytea NOT NULL, shown_last bytea NOT NULL, shown_first bytea NOT NULL, had_before smallint NOT NULL,"
+    " marked smallint, record_id bytea, last_name bytea, first_name bytea, company bytea,"
+    " record_id_order bytea, last_name_order bytea, first_name_order bytea, company_order bytea,"
+    " record bytea, checksum bigint)",
+    "CREATE INDEX phone_book_history_row ON phone_book_history (entry_row, number)",
+    "ALTER TABLE phone_book ADD COLUMN history_days bigint NOT NULL DEFAULT 90,"
+    " ADD COLUMN history_since bigint NOT NULL DEFAULT 0",
+};
+
 // Any fixed number: the lock that lets one program make the tables while others wait.
 const int64_t kMakeTablesLock = 0x4D524458;
 
@@ -113,6 +128,8 @@ void ServerStore::MakeTables()
             for (const char* sql : kChangeTables)
                 db_->Execute(sql);
             for (const char* sql : kUntoldChanges)
+                db_->Execute(sql);
+            for (const char* sql : kHistoryTables)
                 db_->Execute(sql);
             for (const TagIndex& tag : kTags)
                 db_->Execute(tag.create);
@@ -174,21 +191,25 @@ void ServerStore::Validate()
             throw;
         Fail(DIRSTORE_NOT_PHONE_BOOK);
     }
-    // Each right a change needs (has_table_privilege with a list is true for any one).
-    OdbcStatement& rights =
-        Sql("SELECT CAST(has_table_privilege('phone_book_entries', 'INSERT')"
-            " AND has_table_privilege('phone_book_entries', 'UPDATE')"
-            " AND has_table_privilege('phone_book_entries', 'DELETE')"
-            " AND has_table_privilege('phone_book', 'UPDATE') AS integer)")
-            .Execute();
-    rights.Fetch();
-    readOnly_ = readOnlyAttribute_ || rights.Int(1) != 1;
-    rights.Close();
     OdbcStatement& format = Sql("SELECT format FROM phone_book").Execute();
     // A column is read once: the driver has no more of it to give. No row is no format.
     int64_t found = format.Fetch() ? format.Int(1) : 0;
     format.Close();
     CheckFormat(found);
+    // Each right a change needs (has_table_privilege with a list is true for any one).
+    OdbcStatement& rights =
+        Sql(std::string("SELECT CAST(has_table_privilege('phone_book_entries', 'INSERT')"
+                        " AND has_table_privilege('phone_book_entries', 'UPDATE')"
+                        " AND has_table_privilege('phone_book_entries', 'DELETE')"
+                        " AND has_table_privilege('phone_book', 'UPDATE')") +
+            (KeepsHistory() ? " AND has_table_privilege('phone_book_history', 'INSERT')"
+                              " AND has_table_privilege('phone_book_history', 'DELETE')"
+                            : "") +
+            " AS integer)")
+            .Execute();
+    rights.Fetch();
+    readOnly_ = readOnlyAttribute_ || rights.Int(1) != 1;
+    rights.Close();
 }
 
 // A newer program may have changed the format meanwhile: never write it then.
@@ -202,19 +223,24 @@ void ServerStore::CheckFormat(int64_t format)
         newer_ = true;
 }
 
-// A format 1 book is brought to format 2 by a writer that may change its tables; one that
-// may only change its rows writes it as it is, and its changes are not told row by row.
+// An older book is brought to this format by a writer that may change its tables; one that
+// may only change its rows writes it as it is: its changes are then not told row by row
+// (format 1), or not kept in its history (format 2).
 void ServerStore::UpgradeFormat()
 {
     db_->Execute("SAVEPOINT upgrade");
     try {
-        for (const char* sql : kChangeTables)
+        if (format_ < 2) {
+            for (const char* sql : kChangeTables)
+                db_->Execute(sql);
+            for (const char* sql : kUntoldChanges)
+                db_->Execute(sql);
+            Sql("UPDATE phone_book SET changes_told_since = ?").Bind(committing_ - 1).Execute().Close();
+        }
+        for (const char* sql : kHistoryTables)
             db_->Execute(sql);
-        for (const char* sql : kUntoldChanges)
-            db_->Execute(sql);
-        Sql("UPDATE phone_book SET format = ?, changes_told_since = ?")
+        Sql(std::string("UPDATE phone_book SET format = ?, history_since = ") + kKeptAt)
             .Bind(kServerFormatVersion)
-            .Bind(committing_ - 1)
             .Execute()
             .Close();
         db_->Execute("RELEASE SAVEPOINT upgrade");

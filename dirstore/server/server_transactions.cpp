@@ -64,6 +64,7 @@ BookState ServerStore::Begin(bool writing)
     if (!db_)
         Connect();
     committing_ = 0;
+    kept_ = 0;
     toldSince_.reset();
     // A book of format 2, as the last transaction found it, tells with its revision where
     // its record of changes starts.
@@ -107,6 +108,8 @@ BookState ServerStore::Begin(bool writing)
 
 BookState ServerStore::Commit()
 {
+    if (kept_)
+        ForgetOldChanges();
     db_->Commit();
     return {committing_ ? committing_ : begun_, 0};
 }

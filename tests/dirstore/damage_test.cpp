@@ -452,7 +452,7 @@ TEST(DirstoreDamage, aDamagedOlderBookIsNotUpgradedByItsFirstWrite)
     RawDatabase(path).Execute(
         "DROP TRIGGER untold_insert; DROP TRIGGER untold_update; DROP TRIGGER untold_delete;"
         "DROP INDEX entries_changed; ALTER TABLE entries DROP COLUMN changed;"
-        "DROP TABLE removed_rows; DROP TABLE changes_told;"
+        "DROP TABLE removed_rows; DROP TABLE changes_told; DROP TABLE history; DROP TABLE history_kept;"
         "DROP INDEX tag_record_id; DROP INDEX tag_name; DROP INDEX tag_company;"
         "ALTER TABLE entries DROP COLUMN record_id_check; ALTER TABLE entries DROP COLUMN name_check;"
         "ALTER TABLE entries DROP COLUMN company_check;"

@@ -182,7 +182,7 @@ void ListByRecordId(const std::string& path)
 
 // A book of format 1 tells no changes row by row: its first change through this store
 // brings it to format 2, after which another program's changes come as edits.
-TEST(ServerStatuses, aFormat1BookIsBroughtToFormat2ByItsFirstChangeAndFollowedFromThen)
+TEST(ServerStatuses, aFormat1BookIsBroughtToThisFormatByItsFirstChangeAndFollowedFromThen)
 {
     std::string path = NewServerBook();
     ASSERT_FALSE(path.empty());
@@ -190,7 +190,9 @@ TEST(ServerStatuses, aFormat1BookIsBroughtToFormat2ByItsFirstChangeAndFollowedFr
     ASSERT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &entry), DIRSTORE_OK);
     dirstore::CloseCachedStore();
     for (const char* sql : {"ALTER TABLE phone_book_entries DROP COLUMN changed", "DROP TABLE phone_book_removed",
-                            "ALTER TABLE phone_book DROP COLUMN changes_told_since", "UPDATE phone_book SET format = 1"})
+                            "ALTER TABLE phone_book DROP COLUMN changes_told_since", "DROP TABLE phone_book_history",
+                            "ALTER TABLE phone_book DROP COLUMN history_days, DROP COLUMN history_since",
+                            "UPDATE phone_book SET format = 1"})
         ASSERT_EQ(RunOnServer(path, sql), "") << sql;
 
     ListByRecordId(path);
@@ -202,7 +204,9 @@ TEST(ServerStatuses, aFormat1BookIsBroughtToFormat2ByItsFirstChangeAndFollowedFr
 
     ListByRecordId(path);
     ASSERT_EQ(RunOtherProgram("add", path, "B"), 0u);
-    EXPECT_TRUE(HoldsOnServer(path, "(SELECT format FROM phone_book) = 2"));
+    EXPECT_TRUE(HoldsOnServer(path, "(SELECT format FROM phone_book) = 3"));
+    // Its changes are kept from then on.
+    EXPECT_TRUE(HoldsOnServer(path, "(SELECT count(*) FROM phone_book_history WHERE kind = 1) = 1"));
     changes.clear();
     ASSERT_EQ(ENUMPHONEBOOKCHANGES(path.c_str(), NoteChange, GETPHONEBOOKFIELD(0), nullptr, GETPHONEBOOKTAG(0)),
               DIRSTORE_OK);
