@@ -123,12 +123,10 @@ TEST_F(PbookHistory, keepDaysSetsTheBooksKeptDaysAndSaysThem)
     AddEntries(Book(), {MakeEntry("SMITH", "Smith", "John", "")});
     PbookRun run = RunPbook({"history", Book(), "--keep-days", "30"});
     EXPECT_EQ(run.status, 0u) << Described(run);
-    EXPECT_EQ(run.out.find(Book() + ": kept days: 30; every change kept since "), 0u) << Described(run);
+    EXPECT_EQ(run.out, Book() + ": kept days: 30; every change kept since the book was made\n") << Described(run);
     DWORD keptDays = 0;
-    LONGLONG keptSince = 0;
-    ASSERT_EQ(GETPHONEBOOKHISTORY(Book().c_str(), &keptDays, &keptSince), DIRSTORE_OK);
+    ASSERT_EQ(GETPHONEBOOKHISTORY(Book().c_str(), &keptDays, nullptr), DIRSTORE_OK);
     EXPECT_EQ(keptDays, 30u);
-    EXPECT_NE(run.out.find(At(keptSince) + " UTC\n"), std::string::npos) << Described(run);
 }
 
 }  // namespace

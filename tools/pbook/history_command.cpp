@@ -35,8 +35,9 @@ int SetKeptDays(const FileName& book, uint32_t days)
         ComplainStatus(book, status);
         return kExitProblem;
     }
+    // A book that never let a change go keeps them all from its start.
     Out(book.shown + ": kept days: " + std::to_string(keptDays) + "; every change kept since " +
-        FormatMoment(keptSince) + " UTC");
+        (keptSince ? FormatMoment(keptSince) + " UTC" : std::string("the book was made")));
     return kExitOk;
 }
 
@@ -55,26 +56,28 @@ int RunHistory(const Invocation& invocation)
     // A longer ID, or one with a character no record holds, names no entry.
     bool possible = !ofOneEntry || (ToRecordText(invocation.operands[1], &recordId) &&
                                     recordId.size() < sizeof(PhoneBookRecord::recordId));
-    // Printed only once the listing is over: a slow reader of the output holds up no one.
-    std::vector<std::string> lines;
+    // The store hands the changes over once it has read them all: they are printed as
+    // they come, buffered.
+    size_t printed = 0;
     WORD status = DIRSTORE_OK;
     if (possible) {
         status = ListHistory(book, ofOneEntry ? recordId.c_str() : nullptr, invocation.since.value_or(0),
-                             [&lines](const PhoneBookChange& change) { lines.push_back(HistoryLine(change)); });
+                             [&printed](const PhoneBookChange& change) {
+                                 Out(HistoryLine(change));
+                                 ++printed;
+                             });
     }
     if (status != DIRSTORE_OK) {
         ComplainStatus(book, status);
         return kExitCannotRead;
     }
-    if (lines.empty()) {
+    if (!printed) {
         std::string what = ofOneEntry ? "no kept change of record ID " + ToUtf8(invocation.operands[1]) : "no kept change";
         if (invocation.since)
             what += " since " + FormatMoment(*invocation.since) + " UTC";
         Complain(book, what);
         return kExitProblem;
     }
-    for (const std::string& line : lines)
-        Out(line);
     return kExitOk;
 }
 

@@ -2,6 +2,7 @@
 // the store's history.
 #include <windows.h>
 
+#include <limits>
 #include <vector>
 
 #include "command_support.h"
@@ -51,6 +52,11 @@ WORD KeptSince(const FileName& book, LONGLONG* keptSince)
 
 void ComplainTooShort(const FileName& book, int64_t moment, LONGLONG keptSince)
 {
+    // Such as a book of an older format, not yet brought up to date by a change.
+    if (keptSince == std::numeric_limits<LONGLONG>::max()) {
+        Complain(book, "the book keeps no history of its changes yet; nothing restored");
+        return;
+    }
     Complain(book, "the kept history is complete from " + Moment(keptSince) + " on, not from " + Moment(moment) +
                        "; nothing restored");
 }
