@@ -53,9 +53,7 @@ int RunHistory(const Invocation& invocation)
 
     bool ofOneEntry = invocation.operands.size() > 1;
     std::string recordId;
-    // A longer ID, or one with a character no record holds, names no entry.
-    bool possible = !ofOneEntry || (ToRecordText(invocation.operands[1], &recordId) &&
-                                    recordId.size() < sizeof(PhoneBookRecord::recordId));
+    bool possible = !ofOneEntry || ToRecordId(invocation.operands[1], &recordId);
     // The store hands the changes over once it has read them all: they are printed as
     // they come, buffered.
     size_t printed = 0;

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "command_support.h"
@@ -61,12 +62,25 @@ void ComplainTooShort(const FileName& book, int64_t moment, LONGLONG keptSince)
                        "; nothing restored");
 }
 
+// The change to undo, of those listed newest first: the newest, or with a moment the oldest
+// made after it, which the entry was as before; null when none was made after it.
+const EntryChange* ChangeToUndo(const std::vector<EntryChange>& changes, const std::optional<int64_t>& at)
+{
+    if (!at)
+        return &changes.front();
+    const EntryChange* undone = nullptr;
+    for (const EntryChange& change : changes) {
+        if (change.when > *at)
+            undone = &change;
+    }
+    return undone;
+}
+
 int RestoreEntry(const FileName& book, const Invocation& invocation)
 {
     std::string shownId = ToUtf8(invocation.operands[1]);
     std::string recordId;
-    // A longer ID, or one with a character no record holds, names no entry.
-    bool possible = ToRecordText(invocation.operands[1], &recordId) && recordId.size() < sizeof(PhoneBookRecord::recordId);
+    bool possible = ToRecordId(invocation.operands[1], &recordId);
     std::vector<EntryChange> changes;
     WORD status = DIRSTORE_OK;
     if (possible) {
@@ -97,20 +111,10 @@ int RestoreEntry(const FileName& book, const Invocation& invocation)
         }
     }
 
-    // Newest first: the change to undo is the newest one, or the oldest made after the
-    // moment, which the entry was as before.
-    const EntryChange* undone = &changes.front();
-    if (invocation.at) {
-        undone = nullptr;
-        for (const EntryChange& change : changes) {
-            if (change.when > *invocation.at)
-                undone = &change;
-        }
-        if (!undone) {
-            Complain(book, "record ID " + shownId + " is unchanged since " + Moment(*invocation.at) +
-                               "; nothing restored");
-            return kExitProblem;
-        }
+    const EntryChange* undone = ChangeToUndo(changes, invocation.at);
+    if (!undone) {
+        Complain(book, "record ID " + shownId + " is unchanged since " + Moment(*invocation.at) + "; nothing restored");
+        return kExitProblem;
     }
     std::string moment = invocation.at ? "at " + Moment(*invocation.at)
                                        : "just before it was " + Described(*undone);
