@@ -21,11 +21,11 @@ struct Invocation {
     bool csv = false;
     bool replace = false;
     bool verbose = false;  // export: each entry's loss, not only each kind's count
-    std::optional<int64_t> since;     // history: changes at or after it only
-    std::optional<uint32_t> keepDays;  // history: the kept days to set
-    std::optional<int64_t> at;        // restore: the moment to go back to
-    std::optional<std::string> asRecordId;  // restore: the entry's record ID to be (code page 1252)
-    bool yes = false;  // import --replace, restore --at: a mass change goes ahead
+    std::optional<int64_t> since;           // history: only the changes at or after it
+    std::optional<uint32_t> keepDays;       // history: the kept days to set
+    std::optional<int64_t> at;              // restore: the moment to go back to
+    std::optional<std::string> asRecordId;  // restore: the record ID to be (code page 1252)
+    bool yes = false;                       // import --replace, restore --at: a mass change goes ahead
 };
 
 enum class ExportFormat { None, Csv, Vcard };
