@@ -1,4 +1,5 @@
 // The store's C surface: each export runs its work and turns any failure into a status.
+#include <deque>
 #include <exception>
 #include <memory>
 #include <new>
@@ -299,7 +300,7 @@ WORD WINAPI ENUMPHONEBOOKCHANGES(const char* path, PhoneBookChangeProc callback,
 WORD WINAPI ENUMPHONEBOOKHISTORY(const char* path, const char* recordId, LONGLONG since, DWORD kinds,
                                  PhoneBookHistoryProc callback, void* context)
 {
-    std::vector<dirstore::KeptChange> changes;
+    std::deque<dirstore::KeptChange> changes;
     WORD status = Run(path, [&] {
         if (!callback)
             dirstore::Fail(DIRSTORE_BAD_ARGUMENT);
@@ -307,7 +308,8 @@ WORD WINAPI ENUMPHONEBOOKHISTORY(const char* path, const char* recordId, LONGLON
         dirstore::HistoryQuery query;
         query.recordId = recordId ? &id : nullptr;
         query.since = since;
-        query.kinds = kinds;
+        query.kinds = kinds & ~PHONEBOOK_HISTORY_WITHOUT_BEFORE;
+        query.withBefore = !(kinds & PHONEBOOK_HISTORY_WITHOUT_BEFORE);
         changes = OpenStore(path).History(query);
     });
     return status ? status : Deliver(path, [&] {

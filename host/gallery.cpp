@@ -17,7 +17,7 @@
 
 namespace {
 
-enum class Act { Shoot, Click, PickLine, PressF1, OpenEditor, ChooseTab };
+enum class Act { Shoot, Click, PickLine, PressF1, OpenEditor, ChooseTab, SystemCommand };
 
 struct Step {
     const char* caption;  // the active window's caption begins so
@@ -31,6 +31,8 @@ Step Shoot(const char* caption, const char* picture) { return {caption, Act::Sho
 Step Click(const char* caption, int id) { return {caption, Act::Click, id}; }
 Step Pick(const char* caption, int list, int line) { return {caption, Act::PickLine, list, line}; }
 Step F1(const char* caption) { return {caption, Act::PressF1}; }
+// An item of the window's system menu, chosen as a user chooses it.
+Step SystemMenu(const char* caption, int command) { return {caption, Act::SystemCommand, command}; }
 // A click on a letter tab of the Phone Book, which also moves the focus off the buttons.
 Step Tab(int id) { return {"Phone Book", Act::ChooseTab, id}; }
 // The library shows the editor's CGA variants on a screen at most 200 pixels high, too low
@@ -41,6 +43,12 @@ Step OpenEditor(const char* templateName) { return {"Phone Book", Act::OpenEdito
 void Append(std::vector<Step>& steps, std::initializer_list<Step> more)
 {
     steps.insert(steps.end(), more);
+}
+
+// A line deleted with the Phone Book's Delete, the question answered Yes.
+void DeleteLine(std::vector<Step>& steps, int line)
+{
+    Append(steps, {Pick("Phone Book", IDC_PB_LIST, line), Click("Phone Book", IDC_PB_DELETE), Click("Phone Book", IDYES)});
 }
 
 // The Phone Book in one order, through Sort By as a user chooses it, then on a letter
@@ -82,7 +90,13 @@ std::vector<Step> FullTour()
                    Click("Edit Record", IDCANCEL), OpenEditor("EditCga"), Shoot("Edit Record", "edit-record-cga"),
                    Click("Edit Record", IDCANCEL), Click("Phone Book", IDC_PB_ADD), Shoot("Add Record", "add-record"),
                    Click("Add Record", IDCANCEL), OpenEditor("NewCga"), Shoot("Add Record", "add-record-cga"),
-                   Click("Add Record", IDCANCEL), Click("Phone Book", IDCANCEL)});
+                   Click("Add Record", IDCANCEL)});
+    // Last, as it takes entries out of the book: BAKERT, then COLLINS, which took line 6.
+    DeleteLine(steps, 3);
+    DeleteLine(steps, 6);
+    Append(steps, {SystemMenu("Phone Book", IDM_PB_RESTORE_DELETED), Pick("Restore Deleted Entries", IDC_RD_LIST, 1),
+                   Shoot("Restore Deleted Entries", "restore-deleted"), Click("Restore Deleted Entries", IDCANCEL),
+                   Click("Phone Book", IDCANCEL)});
     return steps;
 }
 
@@ -144,6 +158,8 @@ bool Perform(const Step& step, HWND window)
         PostMessageA(tab, WM_LBUTTONUP, 0, at);
         return true;
     }
+    case Act::SystemCommand:
+        return PostMessageA(window, WM_SYSCOMMAND, step.id, 0);
     case Act::PressF1: {
         HWND target = GetFocus() ? GetFocus() : window;
         UINT scan = MapVirtualKeyA(VK_F1, MAPVK_VK_TO_VSC);

@@ -192,6 +192,9 @@ WORD WINAPI ENUMPHONEBOOKCHANGES(const char* path, PhoneBookChangeProc callback,
 #define PHONEBOOK_HISTORY_RESTORED 5
 /* A kinds mask of ENUMPHONEBOOKHISTORY: PHONEBOOK_HISTORY_KIND(kind) | ...; 0 is every kind. */
 #define PHONEBOOK_HISTORY_KIND(kind) (1u << (kind))
+/* Added to the mask: the changes without the entries before them (before is null, beforeFlag
+   0), for a listing that only shows them; much less is read. */
+#define PHONEBOOK_HISTORY_WITHOUT_BEFORE 0x80000000u
 
 typedef struct PhoneBookChange {
     LONGLONG number; /* the change's number in the book: a later change has a larger one */
@@ -218,7 +221,8 @@ typedef WORD(WINAPI* PhoneBookHistoryProc)(void* context, const PhoneBookChange*
 
 /* The kept changes, newest first: of every entry when recordId is null, else of the entry
    that had that record ID (exactly) before or after a change; when since is not 0, only
-   the changes made at or after it; kinds: a mask of PHONEBOOK_HISTORY_KIND, 0 for all. */
+   the changes made at or after it; kinds: a mask of PHONEBOOK_HISTORY_KIND, 0 for all, and
+   PHONEBOOK_HISTORY_WITHOUT_BEFORE. */
 WORD WINAPI ENUMPHONEBOOKHISTORY(const char* path, const char* recordId, LONGLONG since, DWORD kinds,
                                  PhoneBookHistoryProc callback, void* context);
 /* Puts the entry back as it was just before the kept change numbered change, unmarked, at

@@ -4,6 +4,21 @@
 #include <algorithm>
 
 namespace dirstore {
+namespace {
+
+bool keepingHistory = true;
+
+}  // namespace
+
+void KeepHistory(bool keep)
+{
+    keepingHistory = keep;
+}
+
+bool KeepingHistory()
+{
+    return keepingHistory;
+}
 
 bool Backend::ChangesSince(int64_t revision, size_t most, std::vector<int64_t>* changed, std::vector<int64_t>* removed)
 {

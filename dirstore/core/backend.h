@@ -74,6 +74,7 @@ struct HistoryQuery {
     const std::string* recordId = nullptr;  // the change's or the entry's before it; null: any
     int64_t since = 0;                      // at or after; 0: all
     uint32_t kinds = 0;                     // PHONEBOOK_HISTORY_KIND mask; 0: all
+    bool withBefore = true;                 // the entry before each change read too
 };
 using ChangeVisitor = std::function<void(KeptChange& change)>;
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <cstring>
 #include <optional>
 
@@ -226,9 +227,9 @@ void Book::WriteAll(const PhoneBookRecord* records, size_t count)
         Write(backend_->FindRow(KeyText(records[i].recordId)), records[i]);
 }
 
-std::vector<KeptChange> Book::History(const HistoryQuery& query)
+std::deque<KeptChange> Book::History(const HistoryQuery& query)
 {
-    std::vector<KeptChange> changes;
+    std::deque<KeptChange> changes;
     Transact(false, [&] {
         changes.clear();
         backend_->History(query, [&](KeptChange& change) {

@@ -13,6 +13,7 @@
 
 #include <windows.h>
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -88,7 +89,7 @@ public:
     void Check();
 
     // The kept changes the query names, newest first, each entry before a change verified.
-    std::vector<KeptChange> History(const HistoryQuery& query);
+    std::deque<KeptChange> History(const HistoryQuery& query);
     // Puts the entry back as it was just before the kept change, unmarked, in its own row,
     // under asRecordId when not null; as one change, itself kept.
     void RestoreEntry(int64_t change, const char* asRecordId);

@@ -36,6 +36,11 @@ using EntryCallback = WORD(WINAPI*)(char* first, char* second, WORD flag);
 using ChangeCallback = WORD(WINAPI*)(WORD change, DWORD position, char* first, char* second, const char* recordId,
                                      WORD flag);
 
+// Whether writes keep their history: always, but in a benchmark that weighs what keeping
+// costs beside the same writes without it.
+void KeepHistory(bool keep);
+bool KeepingHistory();
+
 class Book;
 
 // The book at path, its backend opened (or the book created) when needed. Only the last

@@ -288,7 +288,10 @@ void FileStore::Connect()
     sqlite3_busy_timeout(db, kLockWait);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    db_.Execute("PRAGMA synchronous = FULL; PRAGMA cell_size_check = ON; PRAGMA cache_size = -8192");
+    // A restore's table of what to put back, and the sorts of big statements, stay in memory:
+    // under Wine a temporary file is many times slower.
+    db_.Execute("PRAGMA synchronous = FULL; PRAGMA cell_size_check = ON; PRAGMA cache_size = -8192;"
+                " PRAGMA temp_store = MEMORY");
     if (WriteRefusal() == DIRSTORE_OK)
         writers_.Attach(path_);
     uint32_t volume;

@@ -46,7 +46,7 @@ const char kChangeColumns[] =
     " AND NOT (h.kind = 3 AND later.kind = 4))"
     " FROM history h ";
 
-void ChangeColumns(const Query& query, KeptChange* change)
+void ChangeColumns(const Query& query, KeptChange* change, bool withBefore = true)
 {
     change->number = query.Int(0);
     change->when = query.Int(1);
@@ -55,7 +55,7 @@ void ChangeColumns(const Query& query, KeptChange* change)
     change->row = query.Int(4);
     for (int i = 0; i < 3; ++i)
         change->shown[i] = ColumnText(query, 5 + i);
-    change->hadBefore = query.Int(8) == 1;
+    change->hadBefore = withBefore && query.Int(8) == 1;
     change->current = query.Int(16) == 1;
     if (!change->hadBefore)
         return;
@@ -82,6 +82,8 @@ bool FileStore::Keep(WORD kind, int64_t row, const RecordKeys* shown)
                 .Bind(6, shown->firstName.data(), shown->firstName.size());
         }
     };
+    if (!KeepingHistory())
+        return row != 0;
     ++kept_;
     {
         Query before(Sql("INSERT INTO history(at, who, kind, entry_row, shown_id, shown_last, shown_first, had_before, marked,"
@@ -140,15 +142,18 @@ void FileStore::History(const HistoryQuery& query, const ChangeVisitor& visit)
     if (version_ < 5)
         return;
     std::string sql = kChangeColumns;
+    if (!query.withBefore)
+        sql.replace(sql.find("h.record,"), 9, "NULL,");
     sql += "WHERE (?1 IS NULL OR h.shown_id = ?1 OR h.record_id = ?1) AND h.at >= ?2 AND (?3 = 0 OR (?3 >> h.kind) & 1)"
            " ORDER BY h.number DESC";
+    WholeFileMapping mapping(db_);
     Query changes(Sql(sql));
     if (query.recordId)
         changes.Bind(1, query.recordId->data(), query.recordId->size());
     changes.Bind(2, query.since).Bind(3, static_cast<int64_t>(query.kinds));
     while (changes.Step()) {
         KeptChange change;
-        ChangeColumns(changes, &change);
+        ChangeColumns(changes, &change, query.withBefore);
         visit(change);
     }
 }
@@ -193,6 +198,8 @@ int64_t FileStore::RestoreRow(int64_t row, const PhoneBookRecord& record)
 
 size_t FileStore::RestoreBookAt(int64_t when, size_t most, std::vector<int64_t>* restored)
 {
+    // Every row of the history is read: through a mapping.
+    WholeFileMapping mapping(db_);
     db_.Execute("DROP TABLE IF EXISTS temp.restoring");
     // What each row changed after the moment was then: its first change since keeps it.
     {
@@ -232,11 +239,21 @@ size_t FileStore::RestoreBookAt(int64_t when, size_t most, std::vector<int64_t>*
     }
     db_.Execute("DELETE FROM entries WHERE id IN (SELECT entry_row FROM temp.restoring WHERE had_before = 0);"
                 "DELETE FROM removed_rows WHERE id IN (SELECT entry_row FROM temp.restoring WHERE had_before = 1)");
+    // A row whose keys and mark are as they were then gets its record back alone, so that
+    // its indexes are not touched; any other is written whole, or made again.
+    {
+        Query record(Sql("UPDATE entries SET record = t.record, checksum = t.checksum, changed = ?1 FROM temp.restoring t"
+                         " WHERE t.entry_row = entries.id AND t.had_before = 1 AND t.marked IS entries.marked"
+                         " AND t.record_id IS entries.record_id AND t.last_name IS entries.last_name"
+                         " AND t.first_name IS entries.first_name AND t.company IS entries.company"));
+        record.Bind(1, committing_).Run();
+    }
     {
         Query put(Sql("INSERT INTO entries(id, marked, record_id, last_name, first_name, company, record, checksum,"
                       " changed, record_id_check, name_check, company_check)"
                       " SELECT entry_row, marked, record_id, last_name, first_name, company, record, checksum, ?1,"
-                      " record_id_check, name_check, company_check FROM temp.restoring WHERE had_before = 1"
+                      " record_id_check, name_check, company_check FROM temp.restoring t WHERE had_before = 1"
+                      " AND NOT EXISTS (SELECT 1 FROM entries e WHERE e.id = t.entry_row AND e.changed = ?1)"
                       " ON CONFLICT(id) DO UPDATE SET marked = excluded.marked, record_id = excluded.record_id,"
                       " last_name = excluded.last_name, first_name = excluded.first_name, company = excluded.company,"
                       " record = excluded.record, checksum = excluded.checksum, changed = excluded.changed,"

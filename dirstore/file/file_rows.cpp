@@ -173,7 +173,7 @@ int64_t FileStore::PutRow(int64_t row, const PhoneBookRecord& record, WORD kind)
         written = next.Int(0);
     }
     RecordKeys keys = KeysOf(record);
-    bool there = Keep(kind, written, &keys);
+    bool there = Keep(kind, written, &keys) && row;
     {
         Query query(Sql(there ? "UPDATE entries SET marked = 0, record_id = ?1, last_name = ?2, first_name = ?3,"
                                 " company = ?4, record = ?5, checksum = ?6, changed = ?7, record_id_check = ?9,"

@@ -3,6 +3,7 @@
 // the whole book put back from it, the whole book on the server itself.
 #include <algorithm>
 #include <cstring>
+#include <deque>
 
 #include "dirstore.h"
 #include "core/record_keys.h"
@@ -45,7 +46,7 @@ std::string TextAt(OdbcStatement& query, SQLUSMALLINT column)
     return std::string(bytes, static_cast<size_t>(std::min<SQLLEN>(std::max<SQLLEN>(length, 0), sizeof bytes)));
 }
 
-void ChangeColumns(OdbcStatement& query, KeptChange* change)
+void ChangeColumns(OdbcStatement& query, KeptChange* change, bool withBefore = true)
 {
     change->number = query.Int(1);
     change->when = query.Int(2);
@@ -54,7 +55,7 @@ void ChangeColumns(OdbcStatement& query, KeptChange* change)
     change->row = query.Int(5);
     for (SQLUSMALLINT i = 0; i < 3; ++i)
         change->shown[i] = KeyAt(query, 6 + i);
-    change->hadBefore = query.Int(9) == 1;
+    change->hadBefore = withBefore && query.Int(9) == 1;
     StoredRow& before = change->before;
     if (change->hadBefore) {
         before.SetMark(query.Int(10));
@@ -114,6 +115,8 @@ void ServerStore::History(const HistoryQuery& query, const ChangeVisitor& visit)
     if (!KeepsHistory())
         return;
     std::string sql = std::string(kChangeColumns) + "WHERE h.at >= ?";
+    if (!query.withBefore)
+        sql.replace(sql.find("h.record,"), 9, "NULL,");
     if (query.recordId)
         sql += " AND (h.shown_id = ? OR h.record_id = ?)";
     if (query.kinds)
@@ -123,10 +126,10 @@ void ServerStore::History(const HistoryQuery& query, const ChangeVisitor& visit)
     if (query.recordId)
         changes.Bind(query.recordId->data(), query.recordId->size()).Bind(query.recordId->data(), query.recordId->size());
     changes.Execute();
-    std::vector<KeptChange> read;
+    std::deque<KeptChange> read;
     while (changes.Fetch()) {
         read.emplace_back();
-        ChangeColumns(changes, &read.back());
+        ChangeColumns(changes, &read.back(), query.withBefore);
     }
     changes.Close();
     for (KeptChange& change : read)

@@ -67,7 +67,7 @@ private:
     void UpgradeFormat();
     void TellChanges(bool restart);
     bool TellsChanges() const { return format_ >= 2; }
-    bool KeepsHistory() const { return format_ >= 3; }
+    bool KeepsHistory() const { return format_ >= 3 && KeepingHistory(); }
     // The row written with record, unmarked, over row; 0 when it is not there.
     int64_t UpdateRow(int64_t row, const PhoneBookRecord& record, WORD kind);
     // A row made with record, unmarked: a new one, or row made again when not 0.

@@ -96,3 +96,8 @@ extern char searchText[kSearchTextSize];
 
 WORD ReadSortMode();
 void WriteSortMode();
+
+// Restore Deleted Entries (restore_deleted_dialog.cpp), over the Phone Book dialog owner:
+// the entries deleted from the book, to put back; the Phone Book's list shows each
+// restored entry at once.
+INT_PTR OpenRestoreDeletedDialog(HINSTANCE instance, HWND owner);

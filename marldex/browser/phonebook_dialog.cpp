@@ -98,15 +98,32 @@ bool EnsureIndexes(HWND dialog)
     return false;
 }
 
+// The system menu's last item, after a separator.
+void AddRestoreDeletedCommand(HWND dialog)
+{
+    HMENU menu = GetSystemMenu(dialog, FALSE);
+    LoadStringA(instanceHandle, IDS_RESTORE_DELETED_COMMAND, scratchText, sizeof scratchText);
+    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(menu, MF_STRING, IDM_PB_RESTORE_DELETED, scratchText);
+}
+
+// A book that may not be changed: no command that would change it.
+void DisableChanges(HWND dialog)
+{
+    for (int id : {IDC_PB_EDIT, IDC_PB_ADD, IDC_PB_SORT, IDC_PB_DELETE})
+        EnableWindow(GetDlgItem(dialog, id), FALSE);
+    EnableMenuItem(GetSystemMenu(dialog, FALSE), IDM_PB_RESTORE_DELETED, MF_BYCOMMAND | MF_GRAYED);
+}
+
 BOOL OnInitDialog(HWND dialog)
 {
     RegisterDialogHelp(dialog, kPhoneBookHelp);
+    AddRestoreDeletedCommand(dialog);
     if (phoneBookPath[0] == '\0') {
         // No book the store accepts, and no store call with the empty path: not even the
         // pack on closing that a delete in an earlier call asked for.
         packOnClose = 0;
-        for (int id : {IDC_PB_EDIT, IDC_PB_ADD, IDC_PB_SORT, IDC_PB_DELETE})
-            EnableWindow(GetDlgItem(dialog, id), FALSE);
+        DisableChanges(dialog);
         return TRUE;
     }
 
@@ -120,10 +137,8 @@ BOOL OnInitDialog(HWND dialog)
     sortMode = native ? ReadSortMode() : kSortByRecordId;
     packOnClose = 0;
     phoneBookDialog = dialog;
-    if (!native) {
-        for (int id : {IDC_PB_EDIT, IDC_PB_ADD, IDC_PB_SORT, IDC_PB_DELETE})
-            EnableWindow(GetDlgItem(dialog, id), FALSE);
-    }
+    if (!native)
+        DisableChanges(dialog);
     if (!EnsureIndexes(dialog)) {
         EndPhoneBookDialog(dialog, kResultStoreFailed);
         return TRUE;
@@ -295,6 +310,15 @@ BOOL OnSortClicked(HWND dialog)
     return FALSE;
 }
 
+// The item is greyed for a book that may not be changed; a command for it then does nothing.
+BOOL OnRestoreDeletedChosen(HWND dialog)
+{
+    if (GetMenuState(GetSystemMenu(dialog, FALSE), IDM_PB_RESTORE_DELETED, MF_BYCOMMAND) & MF_GRAYED)
+        return TRUE;
+    OpenRestoreDeletedDialog(instanceHandle, dialog);
+    return TRUE;
+}
+
 BOOL OnCommand(HWND dialog, int id, WORD code)
 {
     if (id == IDC_PB_LIST)
@@ -356,6 +380,10 @@ INT_PTR CALLBACK PHONEBOOKDLGBOXPROC(HWND dialog, UINT message, WPARAM wParam, L
         return OnCommand(dialog, LOWORD(wParam), HIWORD(wParam));
     case WM_TIMER:
         return OnFollowTimer(dialog, wParam);
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == IDM_PB_RESTORE_DELETED)
+            return OnRestoreDeletedChosen(dialog);
+        return FALSE;
     case WM_DESTROY:
         ReleasePanelFont(dialog);
         ForgetSelectedTabWindow();

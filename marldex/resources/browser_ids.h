@@ -1,4 +1,5 @@
-// Control ids of the phone book browser's templates: PHONEBOOK, SEARCH and SORTBY.
+// Control ids of the phone book browser's templates: PHONEBOOK, SEARCH, SORTBY and
+// RESTOREDELETED.
 #pragma once
 
 #ifndef IDC_STATIC
@@ -40,6 +41,9 @@
 #define IDC_PB_LIST_FRAME 224
 #define IDC_PB_PANEL_FRAME 225
 #define IDC_PB_OUTER_FRAME 226
+// The Phone Book's system menu command that opens RESTOREDELETED: below 0xF000, with the
+// low four bits clear, which WM_SYSCOMMAND keeps for itself.
+#define IDM_PB_RESTORE_DELETED 0x0110
 
 // SEARCH
 #define IDC_SEARCH_TEXT 100
@@ -47,6 +51,15 @@
 
 // SORTBY
 #define IDC_SORTBY_LIST 100
+
+// RESTOREDELETED
+#define IDC_RD_LIST 100
+#define IDC_RD_RESTORE 101
+// The list's tab stops, in dialog units from its left edge: the columns after the record
+// ID, which the headings above the list line up with.
+#define RD_TAB_NAME 44
+#define RD_TAB_WHEN 136
+#define RD_TAB_WHO 208
 
 // The card tab window class.
 #define CARD_TAB_CLASS "ctitle"

@@ -26,9 +26,10 @@
 #define IDS_PARITY_NONE 200 /* 200..204: None, Odd, Even, Mark, Space */
 #define IDS_FLOW_NONE 205   /* 205..207: None, Xon/Xoff, Hardware */
 
-// Phone book dialog, Search and Sort By
+// Phone book dialog, Search, Sort By and Restore Deleted Entries
 #define IDS_CONFIRM_DELETE 184
 #define IDS_PHONE_BOOK_CAPTION 195
+#define IDS_RESTORE_DELETED_COMMAND 197 /* the system menu item that opens Restore Deleted Entries */
 #define IDS_SORT_CHOICE_RECORD_ID 600 /* 600..602: Sort By list lines Record ID, Name, Company */
 #define IDS_SORT_LABEL_RECORD_ID 650
 #define IDS_SORT_LABEL_NAME 651

@@ -83,7 +83,7 @@ TEST(TipwardHelpFile, theInstalledFileHasATopicForEveryDialog)
         {5245, "Add Record"},        {5250, "Edit Record"},     {5255, "Terminal Settings"},
         {5260, "Select Protocol"},   {5263, "Function Keys"},   {5265, "ASCII Transfer Settings"},
         {5270, "Xmodem Settings"},   {5275, "Ymodem Settings"}, {5280, "Zmodem Settings"},
-        {5285, "Kermit Settings"},   {5290, "Startup Script"},
+        {5285, "Kermit Settings"},   {5290, "Startup Script"},  {5295, "Restore Deleted Entries"},
     };
     std::string file = ReadHelpFile(InstalledBinDir() + "\\tipward-help.txt");
     for (const auto& dialog : dialogs) {
