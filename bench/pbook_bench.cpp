@@ -204,7 +204,9 @@ void History(const std::string& folder)
     bench::Check(SAVEPHONEBOOKENTRIES(book.c_str(), records.data(), static_cast<DWORD>(records.size())) == 0,
                  "the entries saved");
     double floor = bench::MedianMs(kRuns, [&] {
-        bench::Check(ENUMPHONEBOOKHISTORY(book.c_str(), nullptr, 0, 0, IgnoreChange, nullptr) == 0, "the history listed");
+        bench::Check(ENUMPHONEBOOKHISTORY(book.c_str(), nullptr, 0, PHONEBOOK_HISTORY_WITHOUT_BEFORE, IgnoreChange,
+                                          nullptr) == 0,
+                     "the history listed");
     });
     dirstore::CloseCachedStore();
     std::vector<double> times;

@@ -26,14 +26,14 @@ WORD WINAPI VisitChange(void* context, const PhoneBookChange* change) noexcept
 
 }  // namespace
 
-WORD ListHistory(const FileName& book, const char* recordId, int64_t since,
+WORD ListHistory(const FileName& book, const char* recordId, int64_t since, DWORD kinds,
                  const std::function<void(const PhoneBookChange&)>& visit)
 {
     // The store takes no empty file, and an empty file has seen no change.
     if (IsEmptyFile(book))
         return DIRSTORE_OK;
     Listing listing{&visit, nullptr};
-    WORD status = ENUMPHONEBOOKHISTORY(book.ansi.c_str(), recordId, since, 0, VisitChange, &listing);
+    WORD status = ENUMPHONEBOOKHISTORY(book.ansi.c_str(), recordId, since, kinds, VisitChange, &listing);
     if (listing.failure)
         std::rethrow_exception(listing.failure);
     return status;

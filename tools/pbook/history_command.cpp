@@ -55,12 +55,12 @@ int RunHistory(const Invocation& invocation)
     std::string recordId;
     bool possible = !ofOneEntry || ToRecordId(invocation.operands[1], &recordId);
     // The store hands the changes over once it has read them all: they are printed as
-    // they come, buffered.
+    // they come, buffered. The entries before them are not shown, so not read.
     size_t printed = 0;
     WORD status = DIRSTORE_OK;
     if (possible) {
         status = ListHistory(book, ofOneEntry ? recordId.c_str() : nullptr, invocation.since.value_or(0),
-                             [&printed](const PhoneBookChange& change) {
+                             PHONEBOOK_HISTORY_WITHOUT_BEFORE, [&printed](const PhoneBookChange& change) {
                                  Out(HistoryLine(change));
                                  ++printed;
                              });

@@ -84,7 +84,7 @@ int RestoreEntry(const FileName& book, const Invocation& invocation)
     std::vector<EntryChange> changes;
     WORD status = DIRSTORE_OK;
     if (possible) {
-        status = ListHistory(book, recordId.c_str(), 0, [&changes](const PhoneBookChange& change) {
+        status = ListHistory(book, recordId.c_str(), 0, 0, [&changes](const PhoneBookChange& change) {
             changes.push_back({change.number, change.when, change.kind, change.who ? change.who : "",
                                change.before != nullptr, change.before ? FieldText(change.before->recordId) : ""});
         });
