@@ -1,6 +1,6 @@
 // pbook and contacts files at size: a 50,000-contact CSV of a real mix imported and opened
-// as a book, and list, find, check and export of a 100,000-entry phone book, each beside
-// the plain floor of the same work measured in the same run:
+// as a book, list, find, check and export of a 100,000-entry phone book, and the history of
+// 100,000 kept changes, each beside the plain floor of the same work measured in the same run:
 //   cmake/wine-run build/bench/pbook_bench.exe
 #include <windows.h>
 
@@ -187,6 +187,34 @@ void PhoneBook(const std::string& folder)
     }
 }
 
+WORD WINAPI IgnoreChange(void*, const PhoneBookChange*)
+{
+    return 0;
+}
+
+// A book whose history keeps 100,000 changes (its entries' adds, saved in one change):
+// pbook history of them all, beside the store's own listing of them in this process.
+void History(const std::string& folder)
+{
+    std::string book = folder + "\\history-100000.pbk";
+    DeleteFileA(book.c_str());
+    std::vector<PhoneBookRecord> records;
+    for (size_t i = 0; i < kBookEntries; ++i)
+        records.push_back(bench::MakeEntry(i));
+    bench::Check(SAVEPHONEBOOKENTRIES(book.c_str(), records.data(), static_cast<DWORD>(records.size())) == 0,
+                 "the entries saved");
+    double floor = bench::MedianMs(kRuns, [&] {
+        bench::Check(ENUMPHONEBOOKHISTORY(book.c_str(), nullptr, 0, PHONEBOOK_HISTORY_WITHOUT_BEFORE, IgnoreChange,
+                                          nullptr) == 0,
+                     "the history listed");
+    });
+    dirstore::CloseCachedStore();
+    std::vector<double> times;
+    for (int i = 0; i < kRuns; ++i)
+        times.push_back(PbookMs(folder, "history \"" + book + "\""));
+    bench::Report(kBookEntries, "pbook history (process)", bench::Median(times), floor);
+}
+
 }  // namespace
 
 int main()
@@ -195,6 +223,7 @@ int main()
     bench::Report(0, "pbook --help (a process's start)", StartMs(folder), 0);
     ContactsFile(folder);
     PhoneBook(folder);
+    History(folder);
     bench::PrintTable("floor");
     return 0;
 }

@@ -74,7 +74,7 @@ TEST_F(PbookContacts, aRecordIdTheFileGivesIsSkippedOrReplacedAsABooksWouldBe)
     EXPECT_TRUE(HasLine(skipped, "skipped\tJDoe\t" + file + " line 2\tthe record ID is taken")) << Described(skipped);
     EXPECT_EQ(Entries(Book()).size(), 3u);
 
-    PbookRun replaced = RunPbook({"import", "--replace", Book(), file});
+    PbookRun replaced = RunPbook({"import", "--replace", "--yes", Book(), file});
     ASSERT_EQ(replaced.status, 0u) << Described(replaced);
     std::vector<PhoneBookRecord> entries = Entries(Book());
     ASSERT_EQ(entries.size(), 3u);

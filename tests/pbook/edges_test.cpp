@@ -1,5 +1,5 @@
-// What pbook says at the edges of its commands: an empty file is an empty book for every
-// command, a folder is told the same way by each, finding nothing says so.
+// What pbook says at the edges of its commands: an empty file is an empty book, with no
+// history, for every command, a folder is told the same way by each, finding nothing says so.
 #include "pbook_fixture.h"
 
 #include <windows.h>
@@ -35,6 +35,11 @@ TEST_F(PbookEdges, eachCommandAtItsEdgesSaysOneClearThing)
         {{"check", "empty.vcf"}, 0, PathOf("empty.vcf") + ": 0 entries, no problems", ""},
         {{"export", "empty.csv", "out.vcf"}, 0, PathOf("out.vcf") + ": 0 entries written as vCard", ""},
         {{"pack", "empty.vcf"}, 0, PathOf("empty.vcf") + ": 0 deleted entries removed, 0 left", ""},
+        {{"history", "empty.vcf"}, 1, "", "pbook: " + PathOf("empty.vcf") + ": no kept change"},
+        {{"restore", "empty.vcf", "SMITH"}, 1, "",
+         "pbook: " + PathOf("empty.vcf") + ": no kept change of record ID SMITH; nothing restored"},
+        {{"restore", "empty.vcf", "--at", "7d"}, 1, "",
+         "pbook: " + PathOf("empty.vcf") + ": no change is kept; nothing restored"},
         {{"find", "phones.pbk", "nobody"}, 1, "", "pbook: " + book + ": no entry holds 'nobody'"},
         {{"find", "phones.pbk", "\xC5\x81"}, 1, "", "pbook: " + book + ": no entry holds '\xC5\x81'"},
         {{"list", "folder"}, 2, "", "pbook: " + PathOf("folder") + ": is a folder, not a file"},
@@ -44,10 +49,12 @@ TEST_F(PbookEdges, eachCommandAtItsEdgesSaysOneClearThing)
     for (const EdgeCase& edge : cases) {
         std::vector<std::string> arguments = edge.arguments;
         std::string context = "case:";
-        // Every name but the command and the search text is a file of the test's folder.
+        // Every name but the command, the search text, the record ID and a moment is a
+        // file of the test's folder.
         for (size_t i = 1; i < arguments.size(); ++i) {
             context += " " + arguments[i];
-            bool text = i == 2 && (arguments[0] == "find" || arguments[0] == "show");
+            bool text = (i == 2 && (arguments[0] == "find" || arguments[0] == "show" || arguments[0] == "restore")) ||
+                        arguments[i - 1] == "--at";
             if (!text && arguments[i].rfind("--", 0) != 0)
                 arguments[i] = PathOf(arguments[i]);
         }

@@ -55,7 +55,7 @@ TEST_F(PbookImport, replaceOverwritesTheEntryFoundAndKeepsItsRecordId)
     AddEntries(other, {MakeEntry("JSMITH2", "smith", "JOHN", "New Co", {{"555-0134", 0, "Home"}}),
                        MakeEntry("JONES", "Jones", "Ann", "Updated", {{"555-0100", 0, "Work"}}),
                        MakeEntry("NEW1", "New", "Person", "", {{"555-0001", 0, "Work"}})});
-    PbookRun run = RunPbook({"import", Book(), other, "--replace"});
+    PbookRun run = RunPbook({"import", Book(), other, "--replace", "--yes"});
     EXPECT_EQ(run.status, 0u) << Described(run);
     EXPECT_EQ(Lines(run.out),
               (std::vector<std::string>{

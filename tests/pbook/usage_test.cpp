@@ -70,6 +70,28 @@ TEST_F(PbookUsage, usageErrorsGoToStandardErrorWithStatus2AndTouchNothing)
         {{"list", "BOOK", "--replace"}, "pbook: 'list' has no option --replace"},
         {{"import", "BOOK", "f.csv", "--verbose"}, "pbook: 'import' has no option --verbose"},
         {{"export", "BOOK", "out.txt"}, "pbook: out.txt: the file's extension is .csv or .vcf"},
+        {{"history"}, "pbook: wrong number of arguments for 'history'"},
+        {{"history", "BOOK", "A", "B"}, "pbook: wrong number of arguments for 'history'"},
+        {{"history", "BOOK", "--since"},
+         "pbook: --since needs a moment: YYYY-MM-DD[ HH:MM[:SS[.mmm]]] in UTC, or a span before now such as 30m, 2h "
+         "or 7d"},
+        {{"history", "BOOK", "--keep-days"}, "pbook: --keep-days needs a number of days, 1 to 36500"},
+        {{"history", "BOOK", "--keep-days", "0"}, "pbook: --keep-days needs a number of days, 1 to 36500, not '0'"},
+        {{"history", "BOOK", "--keep-days", "36501"},
+         "pbook: --keep-days needs a number of days, 1 to 36500, not '36501'"},
+        {{"history", "BOOK", "A", "--keep-days", "30"},
+         "pbook: --keep-days is given alone, without a record ID or --since"},
+        {{"history", "BOOK", "--at", "7d"}, "pbook: 'history' has no option --at"},
+        {{"restore", "BOOK"}, "pbook: restore needs a record ID, or --at WHEN for the whole book"},
+        {{"restore", "BOOK", "--at", "7d", "--as", "NEW"}, "pbook: --as needs the record ID of the entry to restore"},
+        {{"restore", "BOOK", "A", "--as"}, "pbook: --as needs a record ID"},
+        {{"restore", "BOOK", "A", "--as", ""}, "pbook: --as: '' cannot be a record ID: it is empty"},
+        {{"restore", "BOOK", "A", "--as", "TOOLONGID"},
+         "pbook: --as: 'TOOLONGID' cannot be a record ID: it is longer than 8 characters"},
+        {{"restore", "BOOK", "A", "--as", "\xC5\x81"},
+         "pbook: --as: '\xC5\x81' cannot be a record ID: it holds a character a record cannot"},
+        {{"restore", "BOOK", "A", "--since", "7d"}, "pbook: 'restore' has no option --since"},
+        {{"list", "BOOK", "--yes"}, "pbook: 'list' has no option --yes"},
     };
     for (const UsageCase& usage : cases) {
         std::vector<std::string> arguments = usage.arguments;

@@ -96,4 +96,9 @@ bool ToRecordText(const std::wstring& wide, std::string* text)
     return lossless;
 }
 
+bool ToRecordId(const std::wstring& wide, std::string* recordId)
+{
+    return ToRecordText(wide, recordId) && recordId->size() < sizeof(PhoneBookRecord::recordId);
+}
+
 }  // namespace pbook

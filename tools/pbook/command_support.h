@@ -32,5 +32,9 @@ bool ReadRecords(const FileName& book, std::vector<PhoneBookRecord>* records, Pr
 // A command-line text (UTF-16) as record text (code page 1252); false when it holds a
 // character the record cannot.
 bool ToRecordText(const std::wstring& wide, std::string* text);
+// A command-line record ID as the store finds it; false when no entry can have it: a
+// character the record cannot hold, or longer than the field (the store would find it by
+// its first eight characters, another entry's).
+bool ToRecordId(const std::wstring& wide, std::string* recordId);
 
 }  // namespace pbook

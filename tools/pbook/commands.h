@@ -1,6 +1,8 @@
 // pbook's commands, each run on its parsed command line; each returns the exit status.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,11 @@ struct Invocation {
     bool csv = false;
     bool replace = false;
     bool verbose = false;  // export: each entry's loss, not only each kind's count
+    std::optional<int64_t> since;           // history: only the changes at or after it
+    std::optional<uint32_t> keepDays;       // history: the kept days to set
+    std::optional<int64_t> at;              // restore: the moment to go back to
+    std::optional<std::string> asRecordId;  // restore: the record ID to be (code page 1252)
+    bool yes = false;                       // import --replace, restore --at: a mass change goes ahead
 };
 
 enum class ExportFormat { None, Csv, Vcard };
@@ -32,5 +39,7 @@ int RunImport(const Invocation& invocation);
 int RunExport(const Invocation& invocation);
 int RunCheck(const Invocation& invocation);
 int RunPack(const Invocation& invocation);
+int RunHistory(const Invocation& invocation);
+int RunRestore(const Invocation& invocation);
 
 }  // namespace pbook

@@ -12,6 +12,7 @@
 #include "contacts.h"
 #include "dirstore.h"
 #include "import_sources.h"
+#include "mass_change.h"
 #include "record_check.h"
 #include "text.h"
 
@@ -135,6 +136,7 @@ void TakeLineDefaults(PhoneBookRecord* record, const PhoneBookRecord& defaults)
 struct Tally {
     size_t added = 0;
     size_t replaced = 0;
+    size_t replacedInBook = 0;  // of the book's entries, each once; the others came in before
     size_t skipped = 0;
     size_t changed = 0;
 };
@@ -198,10 +200,12 @@ private:
         }
         size_t batchIndex = match->batchIndex;
         known_.Replace(match, KnownOf(entry.record, batchIndex != kInBook ? batchIndex : batch_.size()));
-        if (batchIndex != kInBook)
+        if (batchIndex != kInBook) {
             batch_[batchIndex] = entry.record;
-        else
+        } else {
             batch_.push_back(entry.record);
+            ++tally_.replacedInBook;
+        }
         Report("replaced", entry);
         ++tally_.replaced;
     }
@@ -268,6 +272,11 @@ int RunImport(const Invocation& invocation)
                 defaultsTaken = true;
             }
             importer->Take(entry);
+        }
+        size_t replacing = importer->Counts().replacedInBook;
+        if (!invocation.yes && replacing > MostChangesWithoutYes(present.size())) {
+            RefuseMassChange(book, "replace", replacing, present.size());
+            return kExitProblem;
         }
         const std::vector<PhoneBookRecord>& batch = importer->Batch();
         if (batch.empty()) {

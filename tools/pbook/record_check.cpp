@@ -22,6 +22,19 @@ void RequireTableValue(const ValueTable& table, uint16_t value, std::vector<std:
 
 }  // namespace
 
+std::string RecordIdProblem(const std::string& recordId)
+{
+    constexpr size_t kLongest = sizeof(PhoneBookRecord::recordId) - 1;
+    if (recordId.empty())
+        return "it is empty";
+    if (recordId.size() > kLongest)
+        return "it is longer than " + std::to_string(kLongest) + " characters";
+    // Import makes blanks of line breaks; the editor's field holds none either.
+    if (recordId.find_first_of("\r\n") != std::string::npos)
+        return "it holds a line break";
+    return "";
+}
+
 size_t UsedPhones(const PhoneBookRecord& record)
 {
     return record.phoneCount < PHONEBOOK_MAX_PHONES ? record.phoneCount : PHONEBOOK_MAX_PHONES;

@@ -35,9 +35,7 @@ int RunShow(const Invocation& invocation)
     if (!RequireExistingBook(book))
         return kExitCannotRead;
     std::string recordId;
-    // The store would find a longer ID by its first eight characters: another entry's.
-    bool possible = ToRecordText(invocation.operands[1], &recordId) && !recordId.empty() &&
-                    recordId.size() < sizeof(PhoneBookRecord::recordId);
+    bool possible = ToRecordId(invocation.operands[1], &recordId) && !recordId.empty();
     PhoneBookRecord record;
     WORD status = possible ? ReadEntry(book, recordId, &record) : DIRSTORE_NOT_FOUND;
     if (status == DIRSTORE_NOT_FOUND) {
