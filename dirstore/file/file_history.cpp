@@ -198,8 +198,12 @@ int64_t FileStore::RestoreRow(int64_t row, const PhoneBookRecord& record)
 
 size_t FileStore::RestoreBookAt(int64_t when, size_t most, std::vector<int64_t>* restored)
 {
-    // Every row of the history is read: through a mapping.
-    WholeFileMapping mapping(db_);
+    // Every row of the history is read, wherever it lies in the file: through a mapping of
+    // all of it where the address space allows. The pages written are held until the commit
+    // in a cache big enough that the journal is not synced at every spill.
+    WholeFileMapping mapping(db_, kLargeMapping);
+    db_.Execute(sizeof(void*) == 8 ? "PRAGMA cache_size = -262144" : "PRAGMA cache_size = -65536");
+    largeCache_ = true;
     db_.Execute("DROP TABLE IF EXISTS temp.restoring");
     // What each row changed after the moment was then: its first change since keeps it.
     {

@@ -271,6 +271,30 @@ void FileStore::ScanRows(int64_t after, size_t most, const RowVisitor& visit)
     }
 }
 
+// Many rows (a whole book's restore read back) are read in one walk of the table from the
+// first of them to the last, through a mapping; a few, each by its id.
+void FileStore::ReadRows(const std::vector<int64_t>& rows, const RowVisitor& visit)
+{
+    const size_t kMany = 1000;
+    if (rows.size() < kMany) {
+        Backend::ReadRows(rows, visit);
+        return;
+    }
+    std::vector<int64_t> sorted(rows);
+    std::sort(sorted.begin(), sorted.end());
+    WholeFileMapping mapping(db_, kLargeMapping);
+    Query query(Sql(RowSql("WHERE id >= ?1 AND id <= ?2 ORDER BY id")));
+    query.Bind(1, sorted.front()).Bind(2, sorted.back());
+    StoredRow stored;
+    while (query.Step()) {
+        int64_t row = query.Int(7);
+        if (!std::binary_search(sorted.begin(), sorted.end(), row))
+            continue;
+        WORD status = RowColumns(query, &stored) ? DIRSTORE_OK : DIRSTORE_DAMAGED;
+        visit(row, stored, status);
+    }
+}
+
 void FileStore::CheckIntegrity()
 {
     {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/backend.h"
 #include "core/store.h"
@@ -59,9 +60,16 @@ void BindKeyChecks(Query& query, int64_t row, const RecordKeys& keys, int firstP
 // Windows a mapped file cannot be cut, so another program could not roll back a hot
 // journal. Where no mapping can be had (a 32-bit process short of address space) SQLite
 // reads the file as before. Made before the walk's Query, so that it goes after it.
+// A mapping of a whole book of any size, for a walk that reads wherever it lies, where the
+// address space allows one (a 32-bit process keeps to the usual size).
+constexpr const char* kLargeMapping = sizeof(void*) == 8 ? "2147418112" : "268435456";
+
 class WholeFileMapping {
 public:
-    explicit WholeFileMapping(const Database& db) : db_(db) { db_.Execute("PRAGMA mmap_size = 268435456"); }
+    explicit WholeFileMapping(const Database& db, const char* size = "268435456") : db_(db)
+    {
+        db_.Execute(("PRAGMA mmap_size = " + std::string(size)).c_str());
+    }
     ~WholeFileMapping() { sqlite3_exec(db_.Get(), "PRAGMA mmap_size = 0", nullptr, nullptr, nullptr); }
     WholeFileMapping(const WholeFileMapping&) = delete;
     WholeFileMapping& operator=(const WholeFileMapping&) = delete;

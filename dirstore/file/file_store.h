@@ -50,6 +50,7 @@ public:
     void List(Order order, Field first, Field second, BufferedListing& listing) override;
     bool ReadRow(int64_t row, StoredRow* stored) override;
     void ScanRows(int64_t after, size_t most, const RowVisitor& visit) override;
+    void ReadRows(const std::vector<int64_t>& rows, const RowVisitor& visit) override;
     int64_t FindRow(std::string_view recordId) override;
     std::vector<int64_t> MarkedRowsWithId(std::string_view recordId) override;
     int64_t WriteRow(int64_t row, const PhoneBookRecord& record) override;
@@ -115,6 +116,7 @@ private:
     BookState connectionSaw_;  // at the end of this connection's last transaction
     int64_t now_ = 0;  // the writing transaction's moment, milliseconds since 1970 (UTC)
     size_t kept_ = 0;  // changes the writing transaction kept
+    bool largeCache_ = false;  // for the writing transaction only
     int64_t committing_ = 0;  // the revision the writing transaction's commit makes (its counter)
     int64_t identity_ = 0;  // of the file, so that a file put in its place has other revisions
     int64_t walConnection_ = 0;  // this connection's number when the book is in WAL mode

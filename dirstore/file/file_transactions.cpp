@@ -152,6 +152,10 @@ void FileStore::End(const char* sql) noexcept
 {
     if (sql && db_.Get() && !sqlite3_get_autocommit(db_.Get()))
         sqlite3_exec(db_.Get(), sql, nullptr, nullptr, nullptr);
+    if (largeCache_ && db_.Get()) {
+        sqlite3_exec(db_.Get(), "PRAGMA cache_size = -8192", nullptr, nullptr, nullptr);
+        largeCache_ = false;
+    }
     if (turnHeld_) {
         sqlite3_busy_timeout(db_.Get(), static_cast<int>(kLockWait));
         writers_.Give();
