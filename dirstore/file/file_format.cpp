@@ -7,7 +7,7 @@
 #include "dirstore.h"
 #include "file/file_schema.h"
 #include "file/file_store.h"
-#include "file/journal_vfs.h"
+#include "file/held_writes_vfs.h"
 #include "file_bytes.h"
 #include "core/record_keys.h"
 
@@ -185,7 +185,7 @@ uint32_t ReadFormatVersion(const std::string& path)
 Database OpenDatabase(const std::string& path, int flags, WORD schemaStatus)
 {
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(Utf8(path).c_str(), &raw, flags | SQLITE_OPEN_EXRESCODE, BufferedJournalVfs());
+    int rc = sqlite3_open_v2(Utf8(path).c_str(), &raw, flags | SQLITE_OPEN_EXRESCODE, HeldWritesVfs());
     Database db(raw);
     db.schemaStatus = schemaStatus;
     db.Check(rc);

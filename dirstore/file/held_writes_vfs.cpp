@@ -1,11 +1,14 @@
-// A VFS over the system's that writes each rollback journal in large pieces. SQLite writes a
-// journal a page at a time, each in three writes (its number, its bytes, its checksum), and
-// under Wine every write is a system call through the Windows layer: a change of many rows
-// spent most of its time there. What is held is written before the journal is synced, read,
-// sized, truncated, locked or closed. The book's connections sync with synchronous = FULL,
-// so SQLite syncs the journal before it writes any page of the book: the journal on disk
-// always holds what SQLite wrote before anything relies on it.
-#include "file/journal_vfs.h"
+// A VFS over the system's that writes a book and its rollback journal in large pieces.
+// SQLite writes a journal a page at a time, each in three writes (its number, its bytes, its
+// checksum), and a book's pages one write each; under Wine every write is a system call
+// through the Windows layer, and a change of many rows spent most of its time there. Writes
+// that follow each other are held together, and what is held is written before the file is
+// read (also through the mapping), synced, sized, truncated, locked, unlocked or closed. The
+// book's connections sync with synchronous = FULL, so SQLite syncs the journal before it
+// writes any page of the book, and the book before it lets its lock go: what reaches the disk
+// is what SQLite wrote, in time for all that relies on it. A write-ahead log, which another
+// program may have put the book in, is written as it comes.
+#include "file/held_writes_vfs.h"
 
 #include <sqlite3.h>
 
@@ -145,12 +148,16 @@ int ShmMap(sqlite3_file* file, int region, int size, int extend, void volatile**
 int ShmLock(sqlite3_file* file, int offset, int count, int flags)
 {
     sqlite3_file* real = RealOf(file);
+    int rc = Held(file);
+    if (rc != SQLITE_OK)
+        return rc;
     return real->pMethods->iVersion >= 2 ? real->pMethods->xShmLock(real, offset, count, flags) : SQLITE_IOERR;
 }
 
 void ShmBarrier(sqlite3_file* file)
 {
     sqlite3_file* real = RealOf(file);
+    Held(file);
     if (real->pMethods->iVersion >= 2)
         real->pMethods->xShmBarrier(real);
 }
@@ -164,6 +171,9 @@ int ShmUnmap(sqlite3_file* file, int deleting)
 int Fetch(sqlite3_file* file, sqlite3_int64 offset, int amount, void** pages)
 {
     sqlite3_file* real = RealOf(file);
+    int rc = Held(file);
+    if (rc != SQLITE_OK)
+        return rc;
     if (real->pMethods->iVersion >= 3)
         return real->pMethods->xFetch(real, offset, amount, pages);
     *pages = nullptr;
@@ -192,7 +202,7 @@ int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* base, int flags,
     int rc = Real(vfs)->xOpen(Real(vfs), name, file->real, flags, outFlags);
     if (rc != SQLITE_OK || !file->real->pMethods)
         return rc;
-    if (flags & SQLITE_OPEN_MAIN_JOURNAL) {
+    if (flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_MAIN_JOURNAL)) {
         file->held = static_cast<char*>(sqlite3_malloc(kHeld));
         if (!file->held) {
             file->real->pMethods->xClose(file->real);
@@ -205,7 +215,7 @@ int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* base, int flags,
 
 }  // namespace
 
-const char* BufferedJournalVfs()
+const char* HeldWritesVfs()
 {
     static const char* const name = [] {
         static sqlite3_vfs vfs;
@@ -215,7 +225,7 @@ const char* BufferedJournalVfs()
         vfs = *real;
         vfs.szOsFile = static_cast<int>(sizeof(File)) + real->szOsFile;
         vfs.pNext = nullptr;
-        vfs.zName = "marldex-journal";
+        vfs.zName = "marldex-held-writes";
         vfs.pAppData = real;
         vfs.xOpen = Open;
         return sqlite3_vfs_register(&vfs, 0) == SQLITE_OK ? vfs.zName : static_cast<const char*>(nullptr);
