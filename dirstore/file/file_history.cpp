@@ -207,7 +207,7 @@ size_t FileStore::RestoreBookAt(int64_t when, size_t most, std::vector<int64_t>*
     db_.Execute("DROP TABLE IF EXISTS temp.restoring");
     // What each row changed after the moment was then: its first change since keeps it.
     {
-        Query target(Sql("CREATE TEMP TABLE restoring AS SELECT h.* FROM history h"
+        Query target(Sql("CREATE TEMP TABLE restoring AS SELECT h.*, 0 AS records_only FROM history h"
                          " JOIN (SELECT min(number) AS first FROM history WHERE at > ?1 GROUP BY entry_row) f ON h.number = f.first"
                          " LEFT JOIN entries e ON e.id = h.entry_row"
                          " WHERE (h.had_before = 0 AND e.id IS NOT NULL) OR (h.had_before = 1 AND (e.id IS NULL"
@@ -245,19 +245,21 @@ size_t FileStore::RestoreBookAt(int64_t when, size_t most, std::vector<int64_t>*
                 "DELETE FROM removed_rows WHERE id IN (SELECT entry_row FROM temp.restoring WHERE had_before = 1)");
     // A row whose keys and mark are as they were then gets its record back alone, so that
     // its indexes are not touched; any other is written whole, or made again.
+    db_.Execute("UPDATE temp.restoring SET records_only = 1 WHERE had_before = 1 AND EXISTS (SELECT 1 FROM entries e"
+                " WHERE e.id = entry_row AND e.marked IS restoring.marked AND e.record_id IS restoring.record_id"
+                " AND e.last_name IS restoring.last_name AND e.first_name IS restoring.first_name"
+                " AND e.company IS restoring.company)");
     {
         Query record(Sql("UPDATE entries SET record = t.record, checksum = t.checksum, changed = ?1 FROM temp.restoring t"
-                         " WHERE t.entry_row = entries.id AND t.had_before = 1 AND t.marked IS entries.marked"
-                         " AND t.record_id IS entries.record_id AND t.last_name IS entries.last_name"
-                         " AND t.first_name IS entries.first_name AND t.company IS entries.company"));
+                         " WHERE t.entry_row = entries.id AND t.records_only = 1"));
         record.Bind(1, committing_).Run();
     }
     {
         Query put(Sql("INSERT INTO entries(id, marked, record_id, last_name, first_name, company, record, checksum,"
                       " changed, record_id_check, name_check, company_check)"
                       " SELECT entry_row, marked, record_id, last_name, first_name, company, record, checksum, ?1,"
-                      " record_id_check, name_check, company_check FROM temp.restoring t WHERE had_before = 1"
-                      " AND NOT EXISTS (SELECT 1 FROM entries e WHERE e.id = t.entry_row AND e.changed = ?1)"
+                      " record_id_check, name_check, company_check FROM temp.restoring"
+                      " WHERE had_before = 1 AND records_only = 0"
                       " ON CONFLICT(id) DO UPDATE SET marked = excluded.marked, record_id = excluded.record_id,"
                       " last_name = excluded.last_name, first_name = excluded.first_name, company = excluded.company,"
                       " record = excluded.record, checksum = excluded.checksum, changed = excluded.changed,"

@@ -211,16 +211,19 @@ TEST_P(DirstoreHistory, anEntryComesBackByteForByteInItsOwnPlaceUnlessItsIdIsTak
 TEST_P(DirstoreHistory, theWholeBookComesBackAsItWasAtAMomentAsOneChangeThatCanBeUndone)
 {
     std::string path = BookPath();
-    AddAll(path, {Numbered("A", "a"), Numbered("B", "b"), Numbered("C", "c"), Numbered("D", "d")});
+    AddAll(path, {Numbered("A", "a"), Numbered("B", "b"), Numbered("C", "c"), Numbered("D", "d"), Numbered("F", "f")});
     ASSERT_EQ(DELETEPHONEBOOKENTRY(path.c_str(), 4, nullptr), DIRSTORE_OK);
     std::vector<Held> then = Entries(path);
     LONGLONG moment = History(path)[0].when;
 
-    // Changed, deleted and packed, added, and one changed back to what it was.
+    // Changed (F under another name too), deleted and packed, added, and one changed back to
+    // what it was.
     PhoneBookRecord changed = Numbered("A", "changed"), added = Numbered("E", "e"), back = Numbered("C", "c");
-    PhoneBookRecord other = Numbered("C", "other");
+    PhoneBookRecord other = Numbered("C", "other"), renamed = Numbered("F", "f");
+    strcpy(renamed.lastName, "Renamed");
     AfterNewestChange(path);
     ASSERT_EQ(SAVEPHONEBOOKENTRY(path.c_str(), "A", &changed, 0), DIRSTORE_OK);
+    ASSERT_EQ(SAVEPHONEBOOKENTRY(path.c_str(), "F", &renamed, 0), DIRSTORE_OK);
     ASSERT_EQ(DELETEPHONEBOOKENTRY(path.c_str(), 2, nullptr), DIRSTORE_OK);
     ASSERT_EQ(PACKPHONEBOOK(path.c_str()), DIRSTORE_OK);
     ASSERT_EQ(ADDPHONEBOOKENTRY(path.c_str(), &added), DIRSTORE_OK);
@@ -229,24 +232,27 @@ TEST_P(DirstoreHistory, theWholeBookComesBackAsItWasAtAMomentAsOneChangeThatCanB
     std::vector<Held> later = Entries(path);
     AfterNewestChange(path);
 
-    // A, B and E differ, and D (marked then, packed since); C is as it was.
+    // A, B, E and F differ, and D (marked then, packed since); C is as it was.
     DWORD entries = 0;
-    EXPECT_EQ(RESTOREPHONEBOOK(path.c_str(), moment, 3, &entries), DIRSTORE_TOO_MANY_CHANGES);
-    EXPECT_EQ(entries, 4u);
+    EXPECT_EQ(RESTOREPHONEBOOK(path.c_str(), moment, 4, &entries), DIRSTORE_TOO_MANY_CHANGES);
+    EXPECT_EQ(entries, 5u);
     EXPECT_TRUE(Same(Entries(path), later));
-    ASSERT_EQ(RESTOREPHONEBOOK(path.c_str(), moment, 4, &entries), DIRSTORE_OK);
-    EXPECT_EQ(entries, 4u);
+    ASSERT_EQ(RESTOREPHONEBOOK(path.c_str(), moment, 5, &entries), DIRSTORE_OK);
+    EXPECT_EQ(entries, 5u);
     EXPECT_TRUE(Same(Entries(path), then));
+    // Its tags and their checks follow the keys put back.
+    EXPECT_EQ(CHECKPHONEBOOK(path.c_str()), DIRSTORE_OK);
+    EXPECT_EQ(Ids(path, GETPHONEBOOKTAG(1)), (std::vector<std::string>{"A", "B", "C", "D", "F"}));
     DWORD position = 0;
     EXPECT_EQ(FINDPHONEBOOKENTRYNAME(path.c_str(), "B", &position), DIRSTORE_OK);
     EXPECT_EQ(position, 2u);
 
     // The restore is one moment's change: going back to just before it undoes it.
     std::vector<Change> restore = History(path, nullptr, PHONEBOOK_HISTORY_KIND(PHONEBOOK_HISTORY_RESTORED));
-    ASSERT_EQ(restore.size(), 4u);
+    ASSERT_EQ(restore.size(), 5u);
     EXPECT_EQ(restore.front().when, restore.back().when);
     ASSERT_EQ(RESTOREPHONEBOOK(path.c_str(), restore.front().when - 1, MAXDWORD, &entries), DIRSTORE_OK);
-    EXPECT_EQ(entries, 4u);
+    EXPECT_EQ(entries, 5u);
     EXPECT_TRUE(Same(Entries(path), later));
 }
 
