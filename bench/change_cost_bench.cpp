@@ -185,23 +185,8 @@ int main(int argc, char** argv)
     if (sizes.empty())
         sizes = {10000, 100000, 1000000};
     if (server) {
-        std::string connection = bench::TestServer();
-        try {
-            dirstore::OdbcConnection admin(connection, 10);
-            for (size_t count : sizes) {
-                std::string schema = "change_cost_" + std::to_string(count);
-                double start = NowMs();
-                std::string path = bench::MakeServerBook(admin, connection, schema, count);
-                fprintf(stderr, "%7zu  server book filled in %.0f s\n", count, (NowMs() - start) / 1000);
-                Measure(path, count);
-                dirstore::CloseCachedStore();
-                admin.Execute("DROP SCHEMA " + schema + " CASCADE");
-                DeleteFileA(path.c_str());
-            }
-        } catch (const dirstore::OdbcError& error) {
-            fprintf(stderr, "server: %s %s\n", error.state.c_str(), error.words.c_str());
+        if (bench::MeasureServerBooks("change_cost_", sizes, Measure) != 0)
             return 1;
-        }
     } else {
         for (size_t count : sizes) {
             std::string path = bench::DataFolder() + "\\change-cost-" + std::to_string(count) + ".pbk";

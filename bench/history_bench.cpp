@@ -156,21 +156,8 @@ int main(int argc, char** argv)
     bool server = argc > 1 && strcmp(argv[1], "--server") == 0;
     size_t count = argc > 1 + server ? strtoul(argv[1 + server], nullptr, 10) : 100000;
     if (server) {
-        std::string connection = bench::TestServer();
-        try {
-            dirstore::OdbcConnection admin(connection, 10);
-            std::string schema = "history_" + std::to_string(count);
-            double start = NowMs();
-            std::string path = bench::MakeServerBook(admin, connection, schema, count);
-            fprintf(stderr, "%7zu  server book filled in %.0f s\n", count, (NowMs() - start) / 1000);
-            Measure(path, count);
-            dirstore::CloseCachedStore();
-            admin.Execute("DROP SCHEMA " + schema + " CASCADE");
-            DeleteFileA(path.c_str());
-        } catch (const dirstore::OdbcError& error) {
-            fprintf(stderr, "server: %s %s\n", error.state.c_str(), error.words.c_str());
+        if (bench::MeasureServerBooks("history_", {count}, Measure) != 0)
             return 1;
-        }
     } else {
         // A generated book kept for the next run, and a copy of it measured.
         std::string generated = bench::DataFolder() + "\\history-" + std::to_string(count) + ".pbk";

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <cstdio>
+
 #include "bench_common.h"
 #include "core/record_keys.h"
 #include "core/store.h"
@@ -89,6 +91,29 @@ std::string MakeServerBook(dirstore::OdbcConnection& admin, const std::string& c
     fill.Execute("ANALYZE phone_book_entries");
     fill.Commit();
     return path;
+}
+
+int MeasureServerBooks(const std::string& prefix, const std::vector<size_t>& sizes,
+                       const std::function<void(const std::string& path, size_t count)>& measure)
+{
+    std::string connection = TestServer();
+    try {
+        dirstore::OdbcConnection admin(connection, 10);
+        for (size_t count : sizes) {
+            std::string schema = prefix + std::to_string(count);
+            double start = NowMs();
+            std::string path = MakeServerBook(admin, connection, schema, count);
+            fprintf(stderr, "%7zu  server book filled in %.0f s\n", count, (NowMs() - start) / 1000);
+            measure(path, count);
+            dirstore::CloseCachedStore();
+            admin.Execute("DROP SCHEMA " + schema + " CASCADE");
+            DeleteFileA(path.c_str());
+        }
+    } catch (const dirstore::OdbcError& error) {
+        fprintf(stderr, "server: %s %s\n", error.state.c_str(), error.words.c_str());
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace bench

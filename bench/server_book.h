@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "server/odbc_connection.h"
 
@@ -18,5 +20,11 @@ std::string TestServer();
 // path it returns. A schema of that name is made anew.
 std::string MakeServerBook(dirstore::OdbcConnection& admin, const std::string& connection, const std::string& name,
                            size_t count);
+
+// For each size, a server book of that many generated entries (a schema named prefix and the
+// size) given to measure, then dropped; 0, or 1 when the server failed (said on standard
+// error).
+int MeasureServerBooks(const std::string& prefix, const std::vector<size_t>& sizes,
+                       const std::function<void(const std::string& path, size_t count)>& measure);
 
 }  // namespace bench

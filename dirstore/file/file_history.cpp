@@ -37,14 +37,25 @@ std::string ColumnText(const Query& query, int column)
     return text ? std::string(text, static_cast<size_t>(query.Bytes(column))) : std::string();
 }
 
-// The columns a kept change is read with, from history h.
-const char kChangeColumns[] =
-    "SELECT h.number, h.at, h.who, h.kind, h.entry_row, h.shown_id, h.shown_last, h.shown_first, h.had_before, h.marked,"
-    " h.record, h.record_id, h.last_name, h.first_name, h.company, h.checksum,"
-    // Still standing: no later change of the row, but the pack's removal of what it deleted.
-    " NOT EXISTS (SELECT 1 FROM history later WHERE later.entry_row = h.entry_row AND later.number > h.number"
-    " AND NOT (h.kind = 3 AND later.kind = 4))"
-    " FROM history h ";
+// The start of an INSERT of a kept change with the row as it was: at, who, kind, the row, the
+// three shown keys, 1, then the row's columns.
+const char kKeepRow[] =
+    "INSERT INTO history(at, who, kind, entry_row, shown_id, shown_last, shown_first, had_before, marked, record_id,"
+    " last_name, first_name, company, record, checksum, record_id_check, name_check, company_check)";
+
+// The columns a kept change is read with, from history h; without the record before it, a
+// listing reads the history's small columns alone.
+std::string ChangeSelect(bool withBefore)
+{
+    return std::string("SELECT h.number, h.at, h.who, h.kind, h.entry_row, h.shown_id, h.shown_last, h.shown_first,"
+                       " h.had_before, h.marked, ") +
+           (withBefore ? "h.record" : "NULL") +
+           ", h.record_id, h.last_name, h.first_name, h.company, h.checksum,"
+           // Still standing: no later change of the row, but the pack's removal of what it deleted.
+           " NOT EXISTS (SELECT 1 FROM history later WHERE later.entry_row = h.entry_row AND later.number > h.number"
+           " AND NOT (h.kind = 3 AND later.kind = 4))"
+           " FROM history h ";
+}
 
 void ChangeColumns(const Query& query, KeptChange* change, bool withBefore = true)
 {
@@ -86,9 +97,7 @@ bool FileStore::Keep(WORD kind, int64_t row, const RecordKeys* shown)
         return row != 0;
     ++kept_;
     {
-        Query before(Sql("INSERT INTO history(at, who, kind, entry_row, shown_id, shown_last, shown_first, had_before, marked,"
-                         " record_id, last_name, first_name, company, record, checksum, record_id_check, name_check,"
-                         " company_check)"
+        Query before(Sql(std::string(kKeepRow) +
                          " SELECT ?1, ?2, ?3, id, coalesce(?4, record_id), coalesce(?5, last_name),"
                          " coalesce(?6, first_name), 1, marked, record_id, last_name, first_name, company, record,"
                          " checksum, record_id_check, name_check, company_check FROM entries WHERE id = ?7"));
@@ -141,9 +150,7 @@ void FileStore::History(const HistoryQuery& query, const ChangeVisitor& visit)
 {
     if (version_ < 5)
         return;
-    std::string sql = kChangeColumns;
-    if (!query.withBefore)
-        sql.replace(sql.find("h.record,"), 9, "NULL,");
+    std::string sql = ChangeSelect(query.withBefore);
     sql += "WHERE (?1 IS NULL OR h.shown_id = ?1 OR h.record_id = ?1) AND h.at >= ?2 AND (?3 = 0 OR (?3 >> h.kind) & 1)"
            " ORDER BY h.number DESC";
     WholeFileMapping mapping(db_);
@@ -162,7 +169,7 @@ bool FileStore::ReadChange(int64_t number, KeptChange* change)
 {
     if (version_ < 5)
         return false;
-    Query read(Sql(std::string(kChangeColumns) + "WHERE h.number = ?1"));
+    Query read(Sql(ChangeSelect(true) + "WHERE h.number = ?1"));
     read.Bind(1, number);
     if (!read.Step())
         return false;
@@ -204,8 +211,8 @@ size_t FileStore::RestoreBookAt(int64_t when, size_t most, std::vector<int64_t>*
     WholeFileMapping mapping(db_, kLargeMapping);
     db_.Execute(sizeof(void*) == 8 ? "PRAGMA cache_size = -262144" : "PRAGMA cache_size = -65536");
     largeCache_ = true;
-    db_.Execute("DROP TABLE IF EXISTS temp.restoring");
-    // What each row changed after the moment was then: its first change since keeps it.
+    // What each row changed after the moment was then: its first change since keeps it. A
+    // failed restore's table goes with its transaction's rollback.
     {
         Query target(Sql("CREATE TEMP TABLE restoring AS SELECT h.*, 0 AS records_only FROM history h"
                          " JOIN (SELECT min(number) AS first FROM history WHERE at > ?1 GROUP BY entry_row) f ON h.number = f.first"
@@ -225,9 +232,7 @@ size_t FileStore::RestoreBookAt(int64_t when, size_t most, std::vector<int64_t>*
         return count;
     }
     {
-        Query keep(Sql("INSERT INTO history(at, who, kind, entry_row, shown_id, shown_last, shown_first, had_before, marked,"
-                       " record_id, last_name, first_name, company, record, checksum, record_id_check, name_check,"
-                       " company_check)"
+        Query keep(Sql(std::string(kKeepRow) +
                        " SELECT ?1, ?2, ?3, t.entry_row, CASE WHEN t.had_before THEN t.record_id ELSE e.record_id END,"
                        " CASE WHEN t.had_before THEN t.last_name ELSE e.last_name END,"
                        " CASE WHEN t.had_before THEN t.first_name ELSE e.first_name END, e.id IS NOT NULL, e.marked,"

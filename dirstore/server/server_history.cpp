@@ -30,14 +30,28 @@ const char kRowCopy[] =
     "marked, record_id, last_name, first_name, company, record_id_order, last_name_order, first_name_order,"
     " company_order, record, checksum";
 
-// The columns a kept change is read with, from phone_book_history h.
-const char kChangeColumns[] =
-    "SELECT h.number, h.at, convert_to(h.who, 'UTF8'), h.kind, h.entry_row, h.shown_id, h.shown_last, h.shown_first,"
-    " h.had_before, h.marked, h.record, h.record_id, h.last_name, h.first_name, h.company, h.checksum,"
-    // Still standing: no later change of the row, but the pack's removal of what it deleted.
-    " CAST(NOT EXISTS (SELECT 1 FROM phone_book_history later WHERE later.entry_row = h.entry_row"
-    " AND later.number > h.number AND NOT (h.kind = 3 AND later.kind = 4)) AS integer)"
-    " FROM phone_book_history h ";
+// The start of an INSERT of a kept change with the row as it was: at, who, kind, the row, the
+// three shown keys, 1, then kRowCopy.
+std::string KeepRow()
+{
+    return std::string("INSERT INTO phone_book_history (at, who, kind, entry_row, shown_id, shown_last, shown_first,"
+                       " had_before, ") +
+           kRowCopy + ")";
+}
+
+// The columns a kept change is read with, from phone_book_history h; without the record
+// before it, a listing reads the history's small columns alone.
+std::string ChangeSelect(bool withBefore)
+{
+    return std::string("SELECT h.number, h.at, convert_to(h.who, 'UTF8'), h.kind, h.entry_row, h.shown_id, h.shown_last,"
+                       " h.shown_first, h.had_before, h.marked, ") +
+           (withBefore ? "h.record" : "NULL") +
+           ", h.record_id, h.last_name, h.first_name, h.company, h.checksum,"
+           // Still standing: no later change of the row, but the pack's removal of what it deleted.
+           " CAST(NOT EXISTS (SELECT 1 FROM phone_book_history later WHERE later.entry_row = h.entry_row"
+           " AND later.number > h.number AND NOT (h.kind = 3 AND later.kind = 4)) AS integer)"
+           " FROM phone_book_history h ";
+}
 
 std::string TextAt(OdbcStatement& query, SQLUSMALLINT column)
 {
@@ -84,9 +98,7 @@ std::string KindList(uint32_t kinds)
 
 std::string ServerStore::KeepingRow(WORD kind, bool shownBound) const
 {
-    return std::string("kept AS (INSERT INTO phone_book_history (at, who, kind, entry_row, shown_id, shown_last,"
-                       " shown_first, had_before, ") +
-           kRowCopy + ") SELECT " + kKeptAt + ", " + kKeptBy + ", " + std::to_string(kind) + ", id, " +
+    return "kept AS (" + KeepRow() + " SELECT " + kKeptAt + ", " + kKeptBy + ", " + std::to_string(kind) + ", id, " +
            (shownBound ? "?, ?, ?" : "record_id, last_name, first_name") + ", 1, " + kRowCopy +
            " FROM phone_book_entries WHERE id = ?)";
 }
@@ -106,9 +118,7 @@ void ServerStore::History(const HistoryQuery& query, const ChangeVisitor& visit)
 {
     if (!KeepsHistory())
         return;
-    std::string sql = std::string(kChangeColumns) + "WHERE h.at >= ?";
-    if (!query.withBefore)
-        sql.replace(sql.find("h.record,"), 9, "NULL,");
+    std::string sql = ChangeSelect(query.withBefore) + "WHERE h.at >= ?";
     if (query.recordId)
         sql += " AND (h.shown_id = ? OR h.record_id = ?)";
     if (query.kinds)
@@ -132,7 +142,7 @@ bool ServerStore::ReadChange(int64_t number, KeptChange* change)
 {
     if (!KeepsHistory())
         return false;
-    OdbcStatement& read = Sql(std::string(kChangeColumns) + "WHERE h.number = ?").Bind(number).Execute();
+    OdbcStatement& read = Sql(ChangeSelect(true) + "WHERE h.number = ?").Bind(number).Execute();
     bool found = read.Fetch();
     if (found)
         ChangeColumns(read, change);
@@ -179,7 +189,8 @@ size_t ServerStore::RestoreBookAt(int64_t when, size_t most, std::vector<int64_t
 {
     if (!KeepsHistory())
         Fail(DIRSTORE_HISTORY_TOO_SHORT);
-    // What each row changed after the moment was then: its first change since keeps it.
+    // What each row changed after the moment was then: its first change since keeps it. The
+    // table goes with the transaction, committed or rolled back.
     Sql("CREATE TEMPORARY TABLE phone_book_restoring ON COMMIT DROP AS SELECT h.* FROM phone_book_history h"
         " JOIN (SELECT min(number) AS first FROM phone_book_history WHERE at > ? GROUP BY entry_row) f"
         " ON h.number = f.first LEFT JOIN phone_book_entries e ON e.id = h.entry_row"
@@ -191,13 +202,9 @@ size_t ServerStore::RestoreBookAt(int64_t when, size_t most, std::vector<int64_t
     OdbcStatement& counted = Sql("SELECT count(*) FROM phone_book_restoring").Execute();
     size_t count = counted.Fetch() ? static_cast<size_t>(counted.Int(1)) : 0;
     counted.Close();
-    if (count > most || count == 0) {
-        db_->Execute("DROP TABLE phone_book_restoring");
+    if (count > most || count == 0)
         return count;
-    }
-    db_->Execute(std::string("INSERT INTO phone_book_history (at, who, kind, entry_row, shown_id, shown_last, shown_first,"
-                             " had_before, ") +
-                 kRowCopy + ") SELECT " + kKeptAt + ", " + kKeptBy + ", " + std::to_string(PHONEBOOK_HISTORY_RESTORED) +
+    db_->Execute(KeepRow() + " SELECT " + kKeptAt + ", " + kKeptBy + ", " + std::to_string(PHONEBOOK_HISTORY_RESTORED) +
                  ", t.entry_row, CASE WHEN t.had_before = 1 THEN t.record_id ELSE e.record_id END,"
                  " CASE WHEN t.had_before = 1 THEN t.last_name ELSE e.last_name END,"
                  " CASE WHEN t.had_before = 1 THEN t.first_name ELSE e.first_name END,"
@@ -224,7 +231,6 @@ size_t ServerStore::RestoreBookAt(int64_t when, size_t most, std::vector<int64_t
     while (rows.Fetch())
         restored->push_back(rows.Int(1));
     rows.Close();
-    db_->Execute("DROP TABLE phone_book_restoring");
     return count;
 }
 
