@@ -127,6 +127,9 @@ void Measure(OdbcConnection& admin, const std::string& connection, size_t count)
         Report(count, "ADDPHONEBOOKENTRY", ours, floor);
         plain.Execute("DELETE FROM phone_book_entries WHERE checksum = 0");
     }
+    // The plain statements changed the book as another program does: positions are taken anew.
+    DWORD entries = 0;
+    Check(GETNUMPHONEBOOKENTRIES(p, &entries) == 0, "count");
     {
         Check(GETPHONEBOOKENTRY(p, static_cast<DWORD>(count / 3), &record, nullptr) == 0, "get third");
         double ours = bench::MedianMs(writeRuns, [&] {
@@ -157,6 +160,7 @@ void Measure(OdbcConnection& admin, const std::string& connection, size_t count)
         });
         Report(count, "CHECKPHONEBOOK", ours, floor);
     }
+    Check(GETNUMPHONEBOOKENTRIES(p, &entries) == 0, "count");
     {
         DWORD middle = static_cast<DWORD>(count / 2);
         std::vector<double> pairs;
